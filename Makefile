@@ -1,0 +1,41 @@
+# Puzzlewink: the two commands of the README. Each installs what is missing, configures,
+# builds and runs.
+.PHONY: play test deps build-dev build-release bench fuzz format clean
+
+# Debian packages the build, the tests and the game need (README lists why each is there).
+PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
+            nlohmann-json3-dev libfmt-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
+            libsdl2-mixer-dev librsvg2-bin fonts-dejavu-core clang libclang-rt-14-dev
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PLAY_ARGS ?=
+
+deps:
+	@bash tools/install-deps.sh $(PACKAGES)
+
+build-dev: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS)
+
+build-release: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+play: build-release
+	./build/release/puzzlewink $(PLAY_ARGS)
+
+test: build-dev
+	@ctest --preset dev -j $(JOBS)
+	@bash tools/fuzz-smoke.sh
+
+bench: build-release
+	./build/release/pw_bench
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

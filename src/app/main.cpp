@@ -1,0 +1,6 @@
+// Entry point of the puzzlewink executable.
+#include "app/App.h"
+
+int main(int argc, char** argv) {
+    return app::Main(argc, argv);
+}

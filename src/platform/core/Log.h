@@ -1,0 +1,52 @@
+// The engine log: information, warning and error lines to stderr, a file and test captures.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+  public:
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    // Lines below this level are not written to stderr (the file and captures get everything).
+    static void SetConsoleLevel(LogLevel level);
+    static void SetConsoleEnabled(bool enabled);
+    // Appends every line to this file from now on; an empty path closes it.
+    static void SetFile(const std::filesystem::path& path);
+};
+
+// Records every log line written while it lives (tests read them back).
+class LogCapture {
+  public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool Contains(std::string_view needle) const;
+    bool Contains(LogLevel level, std::string_view needle) const;
+    int Count(std::string_view needle) const;
+    void Clear() { lines_.clear(); }
+
+  private:
+    friend class Log;
+    std::vector<LogLine> lines_;
+};
+
+}  // namespace engine

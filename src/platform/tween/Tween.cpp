@@ -1,0 +1,6 @@
+#include "platform/tween/Tween.h"
+
+namespace engine {
+void TweenManager::Update(float, float) {}
+void TweenManager::KillAll() {}
+}  // namespace engine
