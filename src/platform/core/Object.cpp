@@ -75,13 +75,22 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
+    return Adopt(CreateDetached(std::move(name)), parent);
+}
+
+std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
     World& w = RequireWorld();
-    auto owned = std::unique_ptr<GameObject>(new GameObject(&w, std::move(name)));
-    GameObject* go = owned.get();
+    return std::unique_ptr<GameObject>(new GameObject(&w, std::move(name)));
+}
+
+GameObject* GameObject::Adopt(std::unique_ptr<GameObject> detached, Transform* parent) {
+    if (!detached) return nullptr;
+    GameObject* go = detached.get();
     GameObject* parentGo = parent ? parent->gameObject() : nullptr;
-    auto& list = parentGo ? parentGo->children_ : w.roots_;
+    auto& list = parentGo ? parentGo->children_ : go->world_->roots_;
     go->parent_ = parentGo;
-    list.push_back(std::move(owned));
+    list.push_back(std::move(detached));
+    go->transform_->MarkDirty();
     go->RefreshActive(parentGo ? parentGo->activeInHierarchy_ : true);
     return go;
 }

@@ -224,7 +224,12 @@ class GameObject final : public Object {
   public:
     // Creates an active object at the root of the current world, or under `parent`.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
-    // Finds an active root-level-or-deeper object by name in the current world (first match).
+    // Creates an object that belongs to no scene: it stays inactive and never receives callbacks
+    // until Adopt puts it into the world (templates and clones are built this way).
+    static std::unique_ptr<GameObject> CreateDetached(std::string name = "GameObject");
+    // Moves a detached tree into the world under `parent` (null = root) and activates it.
+    static GameObject* Adopt(std::unique_ptr<GameObject> detached, Transform* parent = nullptr);
+    // Finds an active object by name in the current world (shallowest first).
     static GameObject* Find(std::string_view name);
 
     ~GameObject() override;
