@@ -242,18 +242,11 @@ void World::RunStarts() {
     }
 }
 
-namespace {
-void MarkDestroying(GameObject* go) {
-    struct Access : Object {
-        static void Mark(Object* o) { static_cast<Access*>(o)->destroying_ = true; }
-    };
-    Access::Mark(go);
-    for (auto& c : go->components())
-        Access::Mark(c.get());
-    for (auto& child : go->children())
-        MarkDestroying(child.get());
+void World::MarkDestroying(GameObject* go) {
+    go->destroying_ = true;
+    for (auto& c : go->components()) c->destroying_ = true;
+    for (auto& child : go->children()) MarkDestroying(child.get());
 }
-}  // namespace
 
 void World::QueueDestroy(Object* object) {
     if (auto* go = dynamic_cast<GameObject*>(object)) {

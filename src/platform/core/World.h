@@ -123,6 +123,7 @@ class World {
     void FinishDestroy(GameObject* go);
     void FinishDestroyComponent(Component* c);
     void CompactUpdateList();
+    static void MarkDestroying(GameObject* go);
     template <class F>
     void ForEachBehaviour(F&& f);
 
