@@ -105,6 +105,8 @@ void World::SetPhaseHook(FramePhase phase, std::function<void()> hook) {
     (phase == FramePhase::Input ? inputHook_ : renderHook_) = std::move(hook);
 }
 
+void World::AddServiceTick(std::function<void()> tick) { serviceTicks_.push_back(std::move(tick)); }
+
 void World::Step() {
     World* saved = g_current;
     g_current = this;
@@ -119,6 +121,8 @@ void World::Step() {
 
     // 2. Input and pointer callbacks.
     if (inputHook_) inputHook_();
+    // 2b. Services complete the asynchronous work requested in earlier frames.
+    for (size_t i = 0; i < serviceTicks_.size(); ++i) serviceTicks_[i]();
     // 3. Start for components enabled since the last frame.
     RunStarts();
     // 4. Update, over the list as it stood when the step began.

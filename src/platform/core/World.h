@@ -97,6 +97,9 @@ class World {
     SequenceRunner& sequences() { return *sequences_; }
     TweenManager& tweens() { return *tweens_; }
     void SetPhaseHook(FramePhase phase, std::function<void()> hook);
+    // Services (asset loads, resource polls) that complete work at the start of each frame,
+    // after input and before Start/Update. They run in the order added.
+    void AddServiceTick(std::function<void()> tick);
 
     // Time state.
     double deltaTime() const { return deltaTime_; }
@@ -131,6 +134,7 @@ class World {
     std::unique_ptr<SequenceRunner> sequences_;
     std::unique_ptr<TweenManager> tweens_;
     std::function<void()> inputHook_, renderHook_;
+    std::vector<std::function<void()>> serviceTicks_;
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     // Objects that were destroyed during the frame, detached from the tree, freed at its end.

@@ -1,0 +1,83 @@
+// Command-line parsing: every flag is checked, a bad one is reported with the usage text.
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+std::optional<int> ParseInt(const std::string& s, int min) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < min) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: puzzlewink [options]\n"
+           "  --headless            run without a window on a simulated clock\n"
+           "  --frames N            run N frames and exit\n"
+           "  --scene FILE          load this scene instead of the game's main scene\n"
+           "  --data-dir DIR        keep saves, preferences and logs in DIR\n"
+           "  --screenshot DIR      write a PNG of the frame every --shot-every frames into DIR\n"
+           "  --shot-every N        frames between screenshots (default 60)\n"
+           "  --size WxH            window size in pixels (default 540x960)\n"
+           "  --dump FILE           print the object tree of a scene or template file and exit\n"
+           "  --help                show this text\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                r.error = a + " needs " + what;
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            auto v = value("a number of frames");
+            if (!v) return r;
+            auto n = ParseInt(*v, 0);
+            if (!n) return {o, "--frames needs a whole number of frames >= 0, got '" + *v + "'"};
+            o.frames = *n;
+        } else if (a == "--shot-every") {
+            auto v = value("a number of frames");
+            if (!v) return r;
+            auto n = ParseInt(*v, 1);
+            if (!n) return {o, "--shot-every needs a whole number >= 1, got '" + *v + "'"};
+            o.screenshotInterval = *n;
+        } else if (a == "--size") {
+            auto v = value("a size such as 540x960");
+            if (!v) return r;
+            size_t x = v->find('x');
+            auto w = x == std::string::npos ? std::nullopt : ParseInt(v->substr(0, x), 64);
+            auto h = x == std::string::npos ? std::nullopt : ParseInt(v->substr(x + 1), 64);
+            if (!w || !h) return {o, "--size needs WIDTHxHEIGHT of at least 64x64, got '" + *v + "'"};
+            o.width = *w;
+            o.height = *h;
+        } else if (a == "--scene" || a == "--dump" || a == "--data-dir" || a == "--screenshot") {
+            auto v = value(a == "--data-dir" || a == "--screenshot" ? "a folder" : "a file");
+            if (!v) return r;
+            if (a == "--scene") o.scene = *v;
+            if (a == "--dump") o.dumpFile = *v;
+            if (a == "--data-dir") o.dataDir = *v;
+            if (a == "--screenshot") o.screenshotDir = *v;
+        } else {
+            r.error = "unknown option '" + a + "'";
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace app

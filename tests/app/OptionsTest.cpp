@@ -1,0 +1,41 @@
+// Command-line parsing: accepted flags and the messages for bad ones.
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+using app::ParseOptions;
+
+TEST(Options, ParsesTheRunFlags) {
+    auto r = ParseOptions({"--headless", "--frames", "120", "--scene", "a.json", "--data-dir", "/tmp/x",
+                           "--screenshot", "shots", "--shot-every", "30", "--size", "1080x1920"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 120);
+    EXPECT_EQ(r.options.scene, "a.json");
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_EQ(r.options.screenshotDir, "shots");
+    EXPECT_EQ(r.options.screenshotInterval, 30);
+    EXPECT_EQ(r.options.width, 1080);
+    EXPECT_EQ(r.options.height, 1920);
+}
+
+TEST(Options, RejectsBadInputWithAMessageNamingTheFlag) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"--frames"}, "--frames needs"},
+        {{"--frames", "ten"}, "got 'ten'"},
+        {{"--frames", "-3"}, "--frames needs"},
+        {{"--frames", "5x"}, "got '5x'"},
+        {{"--scene", "--headless"}, "--scene needs a file"},
+        {{"--size", "100"}, "--size needs"},
+        {{"--shot-every", "0"}, "--shot-every needs"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseOptions(c.args);
+        EXPECT_NE(r.error.find(c.expected), std::string::npos) << c.args[0] << " -> " << r.error;
+    }
+}
