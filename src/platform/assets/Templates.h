@@ -73,7 +73,7 @@ class Templates {
     // True when a template file exists for the address.
     static bool Exists(const std::string& address);
 
-private:
+  private:
     static void Complete(const TemplateRequest& request);
     static void Tick();
     static void EnsureHooked();

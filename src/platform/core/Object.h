@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/math/Matrix.h"
@@ -324,10 +325,17 @@ template <class T>
 requires std::is_base_of_v<Component, T> T* Instantiate(const T* original,
                                                         Transform* parent = nullptr) {
     GameObject* clone = Instantiate(original->gameObject(), parent);
-    // The component with the same position in the clone's component list.
-    const auto& src = original->gameObject()->components();
-    for (size_t i = 0; i < src.size(); ++i)
-        if (src[i].get() == original) return static_cast<T*>(clone->components()[i].get());
+    if (!clone) return nullptr;
+    // The counterpart is the clone's k-th component of the same dynamic type, so components
+    // that the cloner skips cannot shift the answer onto another type.
+    const std::type_info& type = typeid(*original);
+    int k = 0;
+    for (const auto& c : original->gameObject()->components()) {
+        if (c.get() == original) break;
+        if (typeid(*c) == type) ++k;
+    }
+    for (const auto& c : clone->components())
+        if (typeid(*c) == type && k-- == 0) return static_cast<T*>(c.get());
     return nullptr;
 }
 

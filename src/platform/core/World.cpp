@@ -28,8 +28,9 @@ void RegisterStaticReset(void (*reset)()) {
 }
 
 void RunStaticResets() {
-    for (auto* reset : StaticResets())
-        reset();
+    // By index: a reset may register another one.
+    auto& resets = StaticResets();
+    for (size_t i = 0; i < resets.size(); ++i) resets[i]();
 }
 
 double RealClock::NextStep() {

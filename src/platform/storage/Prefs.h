@@ -1,0 +1,39 @@
+// The key-value preferences store: small typed settings kept in "prefs.json" in the data folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Each key holds one int, float or string; reading it as another type gives the caller's
+// default. The file is read on first use from the data folder of that moment, written
+// atomically by Save, and written when changed by Flush and when a world is torn down (after
+// which the next use reads the file again).
+//
+// A file that cannot be read or understood is moved aside as "prefs.json.bad" (or
+// "prefs.json.bad.1", ".2"... when older copies exist) with a warning, and the store starts
+// empty; a later Save writes a good file next to it.
+class Prefs {
+  public:
+    static void SetInt(std::string_view key, int value);
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static void SetFloat(std::string_view key, float value);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static void SetString(std::string_view key, std::string_view value);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    // Writes the store now; on failure logs an error, keeps the changes and returns false.
+    static bool Save();
+    // Writes the store if anything changed since the last write (the app calls it on quit).
+    static bool Flush();
+
+    // Forgets everything in memory without writing: the next use reads the file again.
+    static void ResetForTests();
+};
+
+}  // namespace engine

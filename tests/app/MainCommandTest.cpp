@@ -1,0 +1,79 @@
+// The puzzlewink executable as a whole: running a scene headless, bad scenes, bad flags, --dump.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+
+RunResult RunGame(const std::string& args) {
+    RunResult r;
+    std::string cmd = std::string(PW_GAME_EXE) + " " + args + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        r.output.append(buf.data(), n);
+    int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+class MainCommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("pw-main-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string Path(const std::string& name) { return (dir / name).string(); }
+    std::filesystem::path dir;
+};
+
+TEST_F(MainCommandTest, RunsTheSandboxHeadlessForNFrames) {
+    RunResult r =
+        RunGame("--headless --frames 30 --scene scenes/Sandbox.json --data-dir " + Path("data"));
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST_F(MainCommandTest, MalformedSceneIsReportedAndFails) {
+    std::ofstream(Path("bad.json"))
+        << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})";
+    RunResult r = RunGame("--headless --frames 5 --scene " + Path("bad.json") + " --data-dir " +
+                          Path("data"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("bad.json"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("NoSuchThing"), std::string::npos) << r.output;
+}
+
+TEST_F(MainCommandTest, BadFlagPrintsUsageAndFails) {
+    RunResult r = RunGame("--frames many");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("Usage: puzzlewink"), std::string::npos);
+}
+
+TEST_F(MainCommandTest, DumpPrintsTheTreeWithComponentFields) {
+    std::ofstream(Path("tree.json")) << R"({"name": "Root", "children": [{"name": "Child",
+        "components": [{"type": "SkeletonAnimation", "animationName": "idle", "timeScale": 2}]}]})";
+    RunResult r = RunGame("--dump " + Path("tree.json"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Child"), std::string::npos);
+    EXPECT_NE(r.output.find("SkeletonAnimation"), std::string::npos);
+    EXPECT_NE(r.output.find("idle"), std::string::npos);
+}
+
+}  // namespace
