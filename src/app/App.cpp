@@ -5,13 +5,21 @@
 #include <iostream>
 
 #include "app/Options.h"
+#include "platform/backend/Backend.h"
+#include "platform/backend/ScreenshotWriter.h"
+#include "platform/core/Application.h"
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/PointerRouter.h"
+#include "platform/render/Renderer.h"
 #include "platform/serialize/Dump.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
+
+#include <chrono>
+#include <thread>
 
 namespace app {
 namespace {
@@ -28,10 +36,44 @@ std::filesystem::path ResolveScene(const std::string& scene) {
     return p;
 }
 
-int RunHeadless(engine::World& world, const Options& o) {
+// Runs frames until the frame limit, the window closing or Application::Quit.
+int RunLoop(engine::World& world, engine::Backend& backend, const Options& o) {
+    engine::RenderSystem render(world);
+    std::unique_ptr<engine::ScreenshotWriter> shots;
+    if (!o.screenshotDir.empty())
+        shots = std::make_unique<engine::ScreenshotWriter>(o.screenshotDir, o.screenshotInterval);
     // Without a frame limit a headless run would never end: one minute of game is the default.
-    const int frames = o.frames >= 0 ? o.frames : 3600;
-    for (int i = 0; i < frames; ++i) world.Step();
+    const int frames = o.frames >= 0 ? o.frames : (o.headless ? 3600 : -1);
+    bool paused = false;
+    for (int i = 0; frames < 0 || i < frames; ++i) {
+        auto frameStart = std::chrono::steady_clock::now();
+        engine::BackendEvents ev = backend.PollEvents();
+        if (ev.quit) break;
+        if (ev.minimized && !paused) {
+            paused = true;
+            world.SendApplicationFocus(false);
+            world.SendApplicationPause(true);
+        }
+        if (ev.restored && paused) {
+            paused = false;
+            world.SendApplicationPause(false);
+            world.SendApplicationFocus(true);
+        }
+        if (ev.focusLost && !paused) world.SendApplicationFocus(false);
+        if (ev.focusGained && !paused) world.SendApplicationFocus(true);
+        world.Step();
+        backend.Draw(render.drawList());
+        if (shots) shots->MaybeScreenshot(backend, world.frameCount());
+        if (engine::Application::quitRequested()) break;
+        if (!backend.headless()) {
+            // Vsync normally paces the window; this keeps the CPU idle where it does not
+            // (minimised windows, drivers without vsync).
+            int fps = engine::Application::targetFrameRate();
+            auto budget = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
+            auto spent = std::chrono::steady_clock::now() - frameStart;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+    }
     return 0;
 }
 
@@ -59,14 +101,26 @@ int Main(int argc, char** argv) {
 
     int status = 0;
     {
-        engine::World world;
+        auto backend = engine::CreateBackend(o.headless, o.width, o.height);
+        if (!backend) {
+            std::cerr << "puzzlewink: cannot open a window (see the log above); "
+                         "--headless runs without one\n";
+            return 1;
+        }
+        std::unique_ptr<engine::Clock> clock;
+        if (backend->headless())
+            clock = std::make_unique<engine::HeadlessClock>();
+        else
+            clock = std::make_unique<engine::RealClock>();
+        engine::World world(std::move(clock));
+        engine::PointerRouter::Install(world);
         std::filesystem::path scene = ResolveScene(o.scene);
         engine::LoadedScene loaded = engine::LoadSceneFromFile(scene);
         if (!loaded.ok()) {
             std::cerr << "puzzlewink: cannot load scene: " << loaded.error << "\n";
             return 1;
         }
-        status = RunHeadless(world, o);
+        status = RunLoop(world, *backend, o);
         // Quitting: components save what they own, then the preferences reach the disk.
         world.SendApplicationQuit();
         engine::Prefs::Flush();

@@ -138,8 +138,8 @@ void SkeletonAnimation::Fields(FieldList<SkeletonAnimation>& f) {
     f.Add("animationName", &SkeletonAnimation::animationName);
     f.Add("loop", &SkeletonAnimation::loop);
     f.Add("timeScale", &SkeletonAnimation::timeScale);
-    f.Add("sortingOrder", &SkeletonAnimation::sortingOrder);
     f.Add("color", &SkeletonAnimation::color);
+    f.Inherit<Renderer>();
 }
 
 void SkeletonAnimation::Awake() {
@@ -165,6 +165,24 @@ TrackEntry& SkeletonAnimation::PlayAnimation(const std::string& name, bool loopI
 
 void SkeletonAnimation::Update() {
     instance_.Advance(Time::deltaTime() * timeScale);
+}
+
+void SkeletonAnimation::Draw(DrawList& list, const RenderContext& context) {
+    const SkeletonData* data = instance_.data();
+    if (!data) return;
+    const Matrix4x4& toWorld = transform()->localToWorld();
+    const auto& poses = instance_.parts();
+    for (size_t i = 0; i < poses.size() && i < data->parts().size(); ++i) {
+        const PartData& part = data->parts()[i];
+        if (part.sprite.empty() || poses[i].alpha <= 0) continue;
+        const Sprite* sprite = SpriteRegistry::Get(part.sprite);
+        if (!sprite) continue;
+        Color tint = color * part.color;
+        tint.a = color.a * poses[i].alpha;
+        DrawCommand& c =
+            list.PushSprite(*sprite, Affine2::FromMatrix(toWorld * poses[i].transform), tint);
+        ApplyMask(c, context);
+    }
 }
 
 // --- BoneFollower ---------------------------------------------------------------------------

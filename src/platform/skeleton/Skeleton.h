@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/render/Renderer.h"
 #include "platform/serialize/Reflect.h"
 #include "platform/skeleton/SkeletonData.h"
 
@@ -69,20 +70,21 @@ class SkeletonInstance {
     std::vector<PartPose> parts_;
 };
 
-// A skeleton in the world, animated in game time.
-class SkeletonAnimation : public Behaviour {
+// A skeleton in the world, animated in game time and drawn part by part in its sorting order.
+class SkeletonAnimation : public Renderer {
   public:
     ContentId skeletonData;     // "skeletons/<name>"
-    std::string animationName;  // played looped from Awake when set
+    std::string animationName;  // played from Awake when set
     bool loop = true;
     float timeScale = 1;  // speed of the whole skeleton
-    int sortingOrder = 0;
     Color color;
 
     static void Fields(FieldList<SkeletonAnimation>& f);
 
+    bool receivesFrameCallbacks() const override { return true; }
     void Awake() override;
     void Update() override;
+    void Draw(DrawList& list, const RenderContext& context) override;
 
     SkeletonInstance& skeleton() { return instance_; }
     const SkeletonInstance& skeleton() const { return instance_; }
