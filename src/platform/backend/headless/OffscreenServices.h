@@ -1,0 +1,16 @@
+// SDL2_image and SDL2_ttf used as plain libraries (no display): the image codec and the font
+// service that both back-ends install.
+#pragma once
+
+#include <memory>
+
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
+
+namespace engine {
+
+std::shared_ptr<ImageCodec> MakeSdlImageCodec();
+// DejaVu Sans from fonts-dejavu-core; without the file text is measured by estimate and not drawn.
+std::shared_ptr<FontService> MakeSdlFontService();
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+// Textures (pixel sources the back-ends draw from) and sprites (a texture rectangle with a pivot
+// and a world size), looked up by content id.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/math/Vector.h"
+#include "platform/render/Image.h"
+#include "platform/serialize/Reflect.h"
+#include "platform/world2d/Rect.h"
+
+namespace engine {
+
+// Index of a texture in the texture table; stable for the life of a world.
+using TextureId = std::uint32_t;
+
+struct TextureInfo {
+    std::string name;            // content id, or a name given by code
+    std::filesystem::path path;  // the PNG file; empty for textures made in memory
+    int width = 0, height = 0;   // pixels
+    std::uint32_t version = 0;   // bumped whenever the pixels change (back-ends re-upload)
+};
+
+// The texture table. Pixels of file textures are decoded on first use through the installed
+// ImageCodec; a texture that cannot be decoded shows the placeholder checker at its size and
+// logs one warning. Cleared when a world is torn down.
+class Textures {
+  public:
+    static constexpr TextureId kPlaceholder = 0;  // magenta/black checker
+    static constexpr TextureId kWhite = 1;        // one opaque white pixel (lines, flat quads)
+
+    // The texture for a PNG file of a known size (the same path gives the same id).
+    static TextureId FromFile(std::string name, const std::filesystem::path& path, int width,
+                              int height);
+    // A texture whose pixels code supplies (generated art, text, erasable surfaces).
+    static TextureId FromImage(std::string name, Image image);
+    // Replaces the pixels of a texture (bumps its version).
+    static void SetImage(TextureId id, Image image);
+
+    static const TextureInfo& Info(TextureId id);
+    // Decoded pixels; never empty (the checker stands in for anything unreadable).
+    static const Image& Pixels(TextureId id);
+    static size_t count();
+    // Changes whenever the table is cleared (ids are then reused): back-ends drop their caches.
+    static std::uint32_t epoch();
+
+    static void Reset();
+};
+
+// A rectangle of a texture with a pivot, shown at `pixelsPerUnit` texture pixels per world unit.
+struct Sprite {
+    std::string id;  // content id, e.g. "sprites/sandbox/star"
+    TextureId texture = Textures::kPlaceholder;
+    Rect rect;                     // texture pixels, x/y from the texture's top-left corner
+    Vector2 pivot{0.5f, 0.5f};     // 0..1 of the rect, from its bottom-left corner
+    float pixelsPerUnit = 100.0f;  // texture pixels per world unit
+    bool placeholder = false;      // true when the art was missing or broken
+
+    // Size in world units.
+    Vector2 size() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+    // The sprite's rectangle in its own space (world units, origin at the pivot).
+    Rect localBounds() const;
+    // The part of `localBounds` whose pixels are not transparent (the whole rectangle when the
+    // pixels cannot be read). Computed once.
+    Rect opaqueBounds() const;
+
+  private:
+    mutable bool opaqueKnown_ = false;
+    mutable Rect opaque_;
+};
+
+// Sprites by content id. A sprite "sprites/a/b" is the baked file <build>/sprites/a/b.png (its
+// size is the PNG's size) with optional settings in content/sprites/a/b.json:
+//     {"pivot": [0.5, 0.0], "pixelsPerUnit": 100}
+// A missing or broken sprite becomes the placeholder checker and logs one warning per id.
+// Returned pointers stay valid while generation() is unchanged (Register and Reset change it).
+class SpriteRegistry {
+  public:
+    // Null for an empty id (no sprite); the placeholder for an id that cannot be loaded.
+    static const Sprite* Get(const ContentId& id);
+    static const Sprite* Get(std::string_view id);
+    // Adds or replaces a sprite made by code (tests, atlases, generated art).
+    static const Sprite* Register(Sprite sprite);
+    // Where the baked PNG of a sprite id is looked for.
+    static std::filesystem::path PathFor(std::string_view id);
+    // Looks for baked files under `root` instead of the build folder (tools and tests; empty
+    // restores the default). Cleared by Reset.
+    static void SetBakedRoot(std::filesystem::path root);
+    // Changes whenever the table is cleared, so holders of Sprite pointers can refresh them.
+    static std::uint32_t generation();
+
+    // Size of the placeholder square, pixels (shown at 100 pixels per unit).
+    static constexpr int kPlaceholderSize = 100;
+
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// A mask area for sprites that draw inside or outside masks: a sprite's opaque rectangle or a
+// circle, placed by the object's transform. Masks are not drawn themselves.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/render/DrawList.h"
+#include "platform/serialize/Reflect.h"
+
+namespace engine {
+
+enum class SpriteMaskShape { Sprite = 0, Circle = 1 };
+
+class SpriteMask final : public Component {
+  public:
+    SpriteMaskShape shape = SpriteMaskShape::Sprite;
+    ContentId sprite;     // the area for the Sprite shape
+    float radius = 0.5f;  // world units before the object's scale, for the Circle shape
+
+    static void Fields(FieldList<SpriteMask>& f);
+
+    // Appends this mask's region (world space); nothing for an empty area.
+    void AppendRegion(std::vector<MaskRegion>& out) const;
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class RenderSystem;
+    std::int32_t slot_ = -1;
+};
+
+}  // namespace engine
+
+PW_ENUM_NAMES(engine::SpriteMaskShape, {"Sprite", 0}, {"Circle", 1});
