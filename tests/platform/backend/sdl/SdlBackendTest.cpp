@@ -52,7 +52,7 @@ struct IgnoreDriverAllocations {
 // Draws a masked scene in a real window through SDL's "offscreen" video driver (no display
 // needed) and reads the frame back.
 TEST(SdlBackendWindow, DrawsMaskedSceneAndSavesIt) {
-    IgnoreDriverAllocations ignore;
+    [[maybe_unused]] IgnoreDriverAllocations ignore;
     const char* saved = std::getenv("SDL_VIDEODRIVER");
     const std::string previous = saved ? saved : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -1,0 +1,176 @@
+// The event bus: registration, removal and three-band posting over immutable handler lists.
+#include "foundation/EventDispatcher.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Log.h"
+
+PW_REGISTER_COMPONENT(EventDispatcher);
+
+namespace {
+struct EventName {
+    EventID id;
+    std::string_view name;
+};
+constexpr EventName kEventNames[] = {
+    {EventID::None, "None"},
+    {EventID::OnCheckLevelPass, "OnCheckLevelPass"},
+    {EventID::OnWaitWin, "OnWaitWin"},
+    {EventID::InitLevel, "InitLevel"},
+    {EventID::InitLevelInfo, "InitLevelInfo"},
+    {EventID::FinishLevel, "FinishLevel"},
+    {EventID::ShowHint, "ShowHint"},
+    {EventID::ShowListLevel, "ShowListLevel"},
+    {EventID::HideListLevel, "HideListLevel"},
+    {EventID::ShowSetting, "ShowSetting"},
+    {EventID::HideSetting, "HideSetting"},
+    {EventID::ShowTutorial, "ShowTutorial"},
+    {EventID::LevelContent, "LevelContent"},
+    {EventID::BattleStart, "BattleStart"},
+    {EventID::BattleEnd, "BattleEnd"},
+    {EventID::InternetConnection, "InternetConnection"},
+    {EventID::ShowLanguage, "ShowLanguage"},
+    {EventID::HideLanguage, "HideLanguage"},
+    {EventID::ChangeLanguage, "ChangeLanguage"},
+    {EventID::FindEvidence, "FindEvidence"},
+    {EventID::CollectEvidence, "CollectEvidence"},
+    {EventID::HintRemain, "HintRemain"},
+    {EventID::HintTextContent, "HintTextContent"},
+    {EventID::IngameWarning, "IngameWarning"},
+    {EventID::ShowDailyReward, "ShowDailyReward"},
+    {EventID::HideDailyReward, "HideDailyReward"},
+    {EventID::AddBrainPoint, "AddBrainPoint"},
+    {EventID::CheckDrag, "CheckDrag"},
+    {EventID::IsDrag, "IsDrag"},
+    {EventID::OpenDaily, "OpenDaily"},
+    {EventID::SplashHide, "SplashHide"},
+    {EventID::SuggestTouchHint, "SuggestTouchHint"},
+};
+
+std::string Describe(EventID id) {
+    std::string_view name = EventIDName(id);
+    return name.empty() ? std::to_string(static_cast<int>(id)) : std::string(name);
+}
+}  // namespace
+
+std::string_view EventIDName(EventID id) {
+    for (const auto& e : kEventNames)
+        if (e.id == id) return e.name;
+    return {};
+}
+
+EventDispatcher::ListenerMap* EventDispatcher::Band(EventType band) {
+    switch (band) {
+        case EventType::Early:
+            return &_earlyListeners;
+        case EventType::Normal:
+            return &_normalListeners;
+        case EventType::Late:
+            return &_lateListeners;
+    }
+    return nullptr;
+}
+
+const EventDispatcher::ListenerMap* EventDispatcher::Band(EventType band) const {
+    return const_cast<EventDispatcher*>(this)->Band(band);
+}
+
+void EventDispatcher::RegisterListener(EventID eventID, EventHandler callback,
+                                       EventType eventType) {
+    ListenerMap* map = Band(eventType);
+    if (!map) {
+        engine::Log::Warning("[EventDispatcher] RegisterListener: unknown band " +
+                             std::to_string(static_cast<int>(eventType)) + " for " +
+                             Describe(eventID) + "; nothing registered");
+        return;
+    }
+    if (!callback) return;
+    HandlerList& entry = (*map)[eventID];
+    auto next = std::make_shared<std::vector<EventHandler>>();
+    if (entry) {
+        next->reserve(entry->size() + 1);
+        *next = *entry;
+    }
+    next->push_back(std::move(callback));
+    entry = std::move(next);
+}
+
+void EventDispatcher::RemoveListener(EventID eventID, const EventHandler& callback) {
+    for (ListenerMap* map : {&_earlyListeners, &_normalListeners, &_lateListeners}) {
+        auto it = map->find(eventID);
+        if (it == map->end() || !it->second) continue;
+        const std::vector<EventHandler>& current = *it->second;
+        auto match = std::find(current.rbegin(), current.rend(), callback);
+        if (match == current.rend()) continue;
+        auto next = std::make_shared<std::vector<EventHandler>>();
+        next->reserve(current.size() - 1);
+        const auto skip = std::prev(match.base());
+        for (auto h = current.begin(); h != current.end(); ++h)
+            if (h != skip) next->push_back(*h);
+        it->second = std::move(next);
+    }
+}
+
+void EventDispatcher::PostBand(ListenerMap& map, EventID eventID, const EventParam& param) {
+    auto it = map.find(eventID);
+    if (it == map.end()) return;
+    // Hold the list as read: handlers may replace the entry, or clear the map, meanwhile.
+    HandlerList list = it->second;
+    if (!list || list->empty()) {
+        map.erase(it);
+        return;
+    }
+    for (const EventHandler& handler : *list) {
+        if (handler.expired()) {
+            engine::Log::Warning("[EventDispatcher] " + Describe(eventID) +
+                                 ": skipped a handler whose object was destroyed without "
+                                 "removing it");
+            continue;
+        }
+        handler(param);
+    }
+}
+
+void EventDispatcher::PostEvent(EventID eventID, const EventParam& param) {
+    // A handler may destroy the bus itself (DestroyImmediate); stop before touching it then.
+    const std::shared_ptr<engine::detail::Lifeline> life = lifeline();
+    PostBand(_earlyListeners, eventID, param);
+    if (!life->object) return;
+    PostBand(_normalListeners, eventID, param);
+    if (!life->object) return;
+    PostBand(_lateListeners, eventID, param);
+}
+
+void EventDispatcher::ClearAllListener() {
+    _earlyListeners.clear();
+    _normalListeners.clear();
+    _lateListeners.clear();
+}
+
+bool EventDispatcher::HasEntry(EventType band, EventID eventID) const {
+    const ListenerMap* map = Band(band);
+    return map && map->count(eventID) != 0;
+}
+
+int EventDispatcher::HandlerCount(EventType band, EventID eventID) const {
+    const ListenerMap* map = Band(band);
+    if (!map) return -1;
+    auto it = map->find(eventID);
+    if (it == map->end()) return -1;
+    return it->second ? static_cast<int>(it->second->size()) : 0;
+}
+
+void EventDispatcherExtension::RegisterListener(const engine::Component*, EventID eventID,
+                                                EventHandler callback, EventType eventType) {
+    EventDispatcher::Instance()->RegisterListener(eventID, std::move(callback), eventType);
+}
+
+void EventDispatcherExtension::PostEvent(const engine::Component*, EventID eventID,
+                                         const EventParam& param) {
+    EventDispatcher::Instance()->PostEvent(eventID, param);
+}
+
+void EventDispatcherExtension::PostEvent(const engine::Component*, EventID eventID) {
+    EventDispatcher::Instance()->PostEvent(eventID, EventParam{});
+}
