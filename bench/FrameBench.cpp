@@ -22,3 +22,33 @@ void BM_Frame1000Objects(benchmark::State& state) {
 BENCHMARK(BM_Frame1000Objects);
 
 }  // namespace
+
+#include "platform/backend/Backend.h"
+#include "platform/core/Content.h"
+#include "platform/input/PointerRouter.h"
+#include "platform/render/Renderer.h"
+#include "platform/serialize/SceneLoader.h"
+
+namespace {
+
+// One headless frame of the sandbox scene: objects, sequences, tweens, skeleton and draw list.
+void BM_SandboxHeadlessFrame(benchmark::State& state) {
+    auto backend = engine::CreateBackend(true, 540, 960);
+    engine::World world;
+    engine::PointerRouter::Install(world);
+    engine::RenderSystem render(world);
+    auto loaded = engine::LoadSceneFromFile(engine::Content::Path("scenes/Sandbox.json"));
+    if (!loaded.ok()) {
+        state.SkipWithError(loaded.error.c_str());
+        return;
+    }
+    world.Run(2);
+    for (auto _ : state) {
+        backend->PollEvents();
+        world.Step();
+        backend->Draw(render.drawList());
+    }
+}
+BENCHMARK(BM_SandboxHeadlessFrame);
+
+}  // namespace

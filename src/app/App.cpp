@@ -24,7 +24,7 @@
 namespace app {
 namespace {
 
-constexpr const char* kDefaultScene = "scenes/Sandbox.json";
+constexpr const char* kDefaultScene = "scenes/Game.json";
 
 std::filesystem::path ResolveScene(const std::string& scene) {
     if (scene.empty()) return engine::Content::Path(kDefaultScene);

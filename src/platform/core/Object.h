@@ -331,11 +331,14 @@ requires std::is_base_of_v<Component, T> T* Instantiate(const T* original,
     const std::type_info& type = typeid(*original);
     int k = 0;
     for (const auto& c : original->gameObject()->components()) {
-        if (c.get() == original) break;
-        if (typeid(*c) == type) ++k;
+        const Component& each = *c;
+        if (&each == original) break;
+        if (typeid(each) == type) ++k;
     }
-    for (const auto& c : clone->components())
-        if (typeid(*c) == type && k-- == 0) return static_cast<T*>(c.get());
+    for (const auto& c : clone->components()) {
+        const Component& each = *c;
+        if (typeid(each) == type && k-- == 0) return static_cast<T*>(c.get());
+    }
     return nullptr;
 }
 

@@ -9,6 +9,11 @@
 
 namespace engine {
 namespace {
+// typeid of the dynamic type, through a reference so no expression is evaluated inside typeid.
+const std::type_info& TypeIdOf(const Component& c) { return typeid(c); }
+}  // namespace
+
+namespace {
 
 struct ClonePair {
     const Component* original;
@@ -46,7 +51,7 @@ GameObject* CloneStructure(const GameObject& original, GameObject* cloneParent,
         if (c->destroying() && !original.destroying()) continue;
         const ComponentType* type = TypeRegistry::TypeOf(*c);
         if (!type) {
-            Log::Warning("Instantiate: component type " + detail::ShortTypeName(typeid(*c)) +
+            Log::Warning("Instantiate: component type " + detail::ShortTypeName(TypeIdOf(*c)) +
                          " is not registered; the clone of \"" + original.path() +
                          "\" does without it");
             continue;

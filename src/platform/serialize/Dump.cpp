@@ -10,6 +10,11 @@
 
 namespace engine {
 namespace {
+// typeid of the dynamic type, through a reference so no expression is evaluated inside typeid.
+const std::type_info& TypeIdOf(const Component& c) { return typeid(c); }
+}  // namespace
+
+namespace {
 
 void DumpObject(const GameObject& go, int depth, const WriteContext& ctx, std::string& out) {
     const std::string pad(static_cast<size_t>(depth) * 2, ' ');
@@ -25,7 +30,7 @@ void DumpObject(const GameObject& go, int depth, const WriteContext& ctx, std::s
         if (dynamic_cast<const Transform*>(c.get())) continue;
         const ComponentType* type = TypeRegistry::TypeOf(*c);
         if (!type) {
-            out += pad + "  component " + detail::ShortTypeName(typeid(*c)) +
+            out += pad + "  component " + detail::ShortTypeName(TypeIdOf(*c)) +
                    " enabled=" + (c->enabled() ? "true" : "false") +
                    " (not registered: fields unknown)\n";
             continue;

@@ -1,0 +1,147 @@
+// Cost of saving and loading the player data with 100 and 10,000 stages, and the file size
+// against what a .NET writer makes of the same graph.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "data/DataManager.h"
+#include "data/GameDataCodec.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/nrbf/Writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace nrbf = engine::nrbf;
+
+// A data manager over a catalogue of `stages` levels with the first half played, in a fresh
+// data folder, loaded (first frame) and ready to save.
+class SaveFixture {
+  public:
+    explicit SaveFixture(int stages) {
+        char pattern[] = "/tmp/pw-savebench-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        engine::DataFolder::SetOverride(folder_);
+        engine::Log::SetConsoleEnabled(false);
+        world_.emplace();
+        manager_ = engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
+        StagesAsset& catalogue = *DataManager::stagesAsset();
+        catalogue.AddLevel(stages);
+        for (int i = 0; i < stages / 2; ++i) {
+            catalogue.list[static_cast<size_t>(i)].isUnlocked = true;
+            catalogue.list[static_cast<size_t>(i)].winCount = 1;
+        }
+        world_->Step();
+        catalogue.StageSelect(stages / 2 - 1);
+        DataManager::userData()->SetBrainPoint(120);
+        DataManager::userData()->SetDayOpenApp("06/01/2025");
+    }
+    ~SaveFixture() {
+        world_.reset();
+        engine::DataFolder::Reset();
+        engine::Log::SetConsoleEnabled(true);
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    DataManager& manager() { return *manager_; }
+    std::uintmax_t fileSize() const { return fs::file_size(fs::path(folder_) / "GameData.gd"); }
+
+  private:
+    std::string folder_;
+    std::optional<engine::World> world_;
+    DataManager* manager_ = nullptr;
+};
+
+// The bytes a .NET writer produces for `data`: every string instance written, the list grown
+// by Add (capacity a power of two, spare slots null).
+size_t DotNetSize(const GameData& data) {
+    const char* lib = GameDataCodec::kLibraryName;
+    const nrbf::TypeInfo stageType = nrbf::TypeInfo::Class("StageData", lib);
+    std::vector<nrbf::Value> items;
+    for (const StageData& s : data.stages)
+        items.push_back(
+            nrbf::ClassBuilder("StageData", lib)
+                .Int32("level", s.level)
+                .Single("percentPass", s.percentPass)
+                .Int32("failCount", s.failCount)
+                .Int32("winCount", s.winCount)
+                .String("name", s.name)
+                .String("id", s.id)
+                .String("idThumb", s.idThumb)
+                .Int32("index", s.index)
+                .String("description", s.description)
+                .Member("unlockType", nrbf::TypeInfo::Class("UnlockType", lib),
+                        nrbf::MakeEnum("UnlockType", lib, static_cast<std::int32_t>(s.unlockType)))
+                .Int32("unlockPrice", s.unlockPrice)
+                .Bool("isUnlocked", s.isUnlocked)
+                .Bool("isSelected", s.isSelected)
+                .Int32("count", s.count)
+                .Int32("countHit", s.countHit)
+                .Int32("unlockPay", s.unlockPay)
+                .Build());
+    const UserData& u = *data.user;
+    nrbf::Value user = nrbf::ClassBuilder("UserData", lib)
+                           .Bool("_isRemovedAds", u.isRemovedAds())
+                           .Int32("_brainPoint", u.brainPoint())
+                           .Int32("_currentIndexReward", u.currentIndexReward())
+                           .String("_dayReceiveDailyReward", u.dayReceiveDailyReward())
+                           .String("_dayOpenApp", u.dayOpenApp())
+                           .Bool("_isReceivedDailyReward", u.isReceivedDailyReward())
+                           .Bool("_isLockCheckIndex", u.isLockCheckIndex())
+                           .Build();
+    nrbf::Value root =
+        nrbf::ClassBuilder("GameData", lib)
+            .Member("user", nrbf::TypeInfo::Class("UserData", lib), user)
+            .Member("stages", nrbf::TypeInfo::SystemClass(nrbf::ListTypeName(stageType)),
+                    nrbf::MakeList(stageType, std::move(items)))
+            .Int32("typeMap", data.typeMap)
+            .Bool("isSetupRemoteConfig", data.isSetupRemoteConfig)
+            .Build();
+    return nrbf::Write(root).size();
+}
+
+// DataManager::Save: copy the catalogue, encode, write to a temporary file, flush, rename.
+void BM_Save(benchmark::State& state) {
+    SaveFixture fixture(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        fixture.manager().Save();
+    state.counters["file_bytes"] = static_cast<double>(fixture.fileSize());
+    state.counters["dotnet_bytes"] = static_cast<double>(DotNetSize(*DataManager::gameData()));
+}
+BENCHMARK(BM_Save)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// DataManager::Load: read, decode, merge into the catalogue, notify.
+void BM_Load(benchmark::State& state) {
+    SaveFixture fixture(static_cast<int>(state.range(0)));
+    fixture.manager().Save();
+    for (auto _ : state)
+        fixture.manager().Load();
+    state.counters["file_bytes"] = static_cast<double>(fixture.fileSize());
+}
+BENCHMARK(BM_Load)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The codec alone (no disk): encode and decode in memory.
+void BM_Encode(benchmark::State& state) {
+    SaveFixture fixture(static_cast<int>(state.range(0)));
+    GameData data;
+    data.stages = DataManager::stagesAsset()->stageSaveList();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GameDataCodec::Encode(data));
+}
+BENCHMARK(BM_Encode)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_Decode(benchmark::State& state) {
+    SaveFixture fixture(static_cast<int>(state.range(0)));
+    GameData data;
+    data.stages = DataManager::stagesAsset()->stageSaveList();
+    const std::vector<std::uint8_t> bytes = GameDataCodec::Encode(data);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GameDataCodec::Decode(bytes));
+}
+BENCHMARK(BM_Decode)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

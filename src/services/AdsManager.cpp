@@ -1,0 +1,4 @@
+// The ads facade's operations.
+#include "services/AdsManager.h"
+
+void AdsManager::UpdateBannerArea() {}
