@@ -124,7 +124,7 @@ TEST(TransformExtendTest, DoShakeScreenReturnsHomeAndLeavesOtherTweensRunning) {
     EXPECT_EQ(Tweens::CountByTarget(t), 2);
     world.Run(6);
     EXPECT_EQ(t->localPosition(), (Vector3{1, 2, 0}));  // still in the delay
-    world.RunFor(0.6);  // 0.7 s: delay + shake
+    world.RunFor(0.6);                                  // 0.7 s: delay + shake
     EXPECT_EQ(done, 1);
     EXPECT_EQ(t->localPosition(), (Vector3{1, 2, 0}));
     EXPECT_EQ(Tweens::CountByTarget(t), 1);
@@ -136,7 +136,8 @@ TEST(TransformExtendTest, DoRotateTurnsOnceAroundPerLoop) {
     t->SetLocalPosition({4, 3, 0});
     t->SetLocalEulerAngles({0, 0, 45});
     int done = 0;
-    TransformExtend::DoRotate(t, 1.0f, 2, [&] { ++done; }, true);
+    TransformExtend::DoRotate(
+        t, 1.0f, 2, [&] { ++done; }, true);
     EXPECT_EQ(t->localPosition(), (Vector3{4, 0, 0}));
     world.RunFor(0.5);
     EXPECT_NEAR(t->localEulerAngles().z, -180, 1e-3);
@@ -153,7 +154,8 @@ TEST(TransformExtendTest, DoJumpGoesUpAndBackWithTheDefaultEase) {
     Transform* t = NewTransform();
     t->SetLocalPosition({0, 1, 0});
     int done = 0;
-    TransformExtend::DoJump(t, 0.5f, 2, 3.0f, [&] { ++done; }, true);
+    TransformExtend::DoJump(
+        t, 0.5f, 2, 3.0f, [&] { ++done; }, true);
     world.RunFor(0.25);
     EXPECT_NEAR(t->localPosition().y, 3.0f * 0.75f, 1e-4);  // OutQuad at one half
     world.RunFor(0.25);
@@ -212,11 +214,11 @@ TEST(TransformExtendTest, ChildListsLayersAndClearingChildrenThroughThePool) {
 
     EXPECT_EQ(TransformExtend::ClearChild(root), root);
     EXPECT_EQ(root->childCount(), 0);  // not pool copies: detached and destroyed
-    Transform* c = NewTransform("C", root);
+    Ref<Transform> c = NewTransform("C", root);
     EXPECT_EQ(TransformExtend::RecycleChild(root), root);
     EXPECT_EQ(root->childCount(), 0);
     world.Step();
-    EXPECT_EQ(Ref<Transform>(c), nullptr);
+    EXPECT_TRUE(c == nullptr);
 }
 
 }  // namespace
