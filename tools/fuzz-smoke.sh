@@ -7,8 +7,10 @@ seconds=${FUZZ_SECONDS:-30}
 shopt -s nullglob
 targets=(fuzz/*.cpp)
 [[ ${#targets[@]} -eq 0 ]] && exit 0
+names=()
+for src in "${targets[@]}"; do names+=("$(basename "$src" .cpp)"); done
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${JOBS:-$(nproc)}" >/dev/null
+cmake --build --preset fuzz -j "${JOBS:-$(nproc)}" --target "${names[@]}" >/dev/null
 for src in "${targets[@]}"; do
   name=$(basename "$src" .cpp)
   corpus="build/fuzz/corpus-$name"
