@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang and runs each for a short, bounded time.
 # FUZZ_SECONDS sets the time per target (default 30); FUZZ_SECONDS=0 skips the run.
 set -euo pipefail
-seconds=${FUZZ_SECONDS:-30}
+seconds=${FUZZ_SECONDS:-60}
 [[ "$seconds" == 0 ]] && exit 0
 shopt -s nullglob
 targets=(fuzz/*.cpp)

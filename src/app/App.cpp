@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
+#include "app/TemporaryNextLevel.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/ScreenshotWriter.h"
 #include "platform/core/Application.h"
@@ -43,7 +45,8 @@ int RunLoop(engine::World& world, engine::Backend& backend, const Options& o) {
     if (!o.screenshotDir.empty())
         shots = std::make_unique<engine::ScreenshotWriter>(o.screenshotDir, o.screenshotInterval);
     // Without a frame limit a headless run would never end: one minute of game is the default.
-    const int frames = o.frames >= 0 ? o.frames : (o.headless ? 3600 : -1);
+    // Autoplay ends the run itself (every level has a time limit).
+    const int frames = o.frames >= 0 ? o.frames : (o.headless && !o.autoplay ? 3600 : -1);
     bool paused = false;
     for (int i = 0; frames < 0 || i < frames; ++i) {
         auto frameStart = std::chrono::steady_clock::now();
@@ -96,7 +99,17 @@ int Main(int argc, char** argv) {
         return engine::DumpFile(ResolveScene(o.dumpFile), std::cout, std::cerr);
     }
 
-    if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
+    AutoplayData autoplayData;
+    if (o.autoplay) {
+        autoplayData = PrepareAutoplayData(o.dataDir);
+        if (!autoplayData.error.empty()) {
+            std::cerr << "puzzlewink: " << autoplayData.error << "\n";
+            return 2;
+        }
+        engine::DataFolder::SetOverride(autoplayData.folder);
+    } else if (!o.dataDir.empty()) {
+        engine::DataFolder::SetOverride(o.dataDir);
+    }
     engine::Log::SetFile(engine::DataFolder::Join("puzzlewink.log"));
 
     int status = 0;
@@ -114,18 +127,27 @@ int Main(int argc, char** argv) {
             clock = std::make_unique<engine::RealClock>();
         engine::World world(std::move(clock));
         engine::PointerRouter::Install(world);
-        std::filesystem::path scene = ResolveScene(o.scene);
+        std::filesystem::path scene =
+            ResolveScene(o.autoplay && o.scene.empty() ? "scenes/Game.json" : o.scene);
         engine::LoadedScene loaded = engine::LoadSceneFromFile(scene);
         if (!loaded.ok()) {
             std::cerr << "puzzlewink: cannot load scene: " << loaded.error << "\n";
             return 1;
         }
+        // TEMPORARY until the victory popup exists: it starts the next level after a win.
+        engine::GameObject::Create("TemporaryNextLevel")->AddComponent<TemporaryNextLevel>();
+        AutoplayRunner* autoplay = o.autoplay ? StartAutoplay() : nullptr;
         status = RunLoop(world, *backend, o);
+        if (autoplay) {
+            autoplay->Stop("the run ended before the level finished");
+            status = autoplay->exitCode();
+        }
         // Quitting: components save what they own, then the preferences reach the disk.
         world.SendApplicationQuit();
         engine::Prefs::Flush();
     }
     engine::Log::SetFile({});
+    CleanUpAutoplayData(autoplayData);
     return status;
 }
 

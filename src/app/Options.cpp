@@ -18,6 +18,9 @@ std::optional<int> ParseInt(const std::string& s, int min) {
 std::string UsageText() {
     return "Usage: puzzlewink [options]\n"
            "  --headless            run without a window on a simulated clock\n"
+           "  --autoplay            play every level with its recorded solution; exits non-zero\n"
+           "                        when a level does not finish (fresh save, or an empty\n"
+           "                        --data-dir)\n"
            "  --frames N            run N frames and exit\n"
            "  --scene FILE          load this scene instead of the game's main scene\n"
            "  --data-dir DIR        keep saves, preferences and logs in DIR\n"
@@ -42,6 +45,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {

@@ -9,6 +9,7 @@ namespace app {
 
 struct Options {
     bool headless = false;
+    bool autoplay = false;  // --autoplay: play every stage with its recorded solution
     int frames = -1;  // -1: run until the window closes (headless: until the app quits)
     std::string scene;        // scene file; empty = the game's main scene
     std::string dumpFile;     // --dump: print a loaded tree and exit

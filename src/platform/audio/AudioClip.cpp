@@ -17,6 +17,23 @@ std::uint16_t U16(const unsigned char* p) {
 
 }  // namespace
 
+void AudioClip::UnloadAudioData() {
+    if (unloaded_ && samples.empty()) return;
+    unloadedFrames_ = sampleFrames();
+    unloaded_ = true;
+    std::vector<float>().swap(samples);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels, int frequency,
+                                                  std::vector<float> samples) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->channels = channels < 1 ? 1 : channels;
+    clip->frequency = frequency < 1 ? 1 : frequency;
+    clip->samples = std::move(samples);
+    return clip;
+}
+
 std::shared_ptr<AudioClip> AudioClip::DecodeWav(const std::vector<unsigned char>& bytes,
                                                 const std::string& name, std::string& error) {
     const size_t n = bytes.size();
