@@ -49,7 +49,8 @@ class FileExtend {
     // Loads the built-in resource `fileName` ("tracks/theme") of kind T in the background and
     // calls `result` once: (asset, Success), or (null, NotFound) when no resource of that kind
     // has the name, or at once (null, Fail) for a kind the resources cannot hold. T is
-    // engine::TextAsset or engine::AudioClip. Start it on a host: StartSequence(DOLoadRes(...)).
+    // engine::TextAsset, engine::AudioClip or engine::TextureAsset. Start it on a host:
+    // StartSequence(DOLoadRes(...)).
     template <class T>
     static engine::Sequence DOLoadRes(std::function<void(std::shared_ptr<T>, FileStatus)> result,
                                       std::string fileName);
@@ -74,6 +75,14 @@ struct ResourceKindOf<engine::AudioClip> {
     static constexpr engine::ResourceKind kKind = engine::ResourceKind::AudioClip;
     static std::shared_ptr<engine::AudioClip> From(const engine::ResourceRequest& r) {
         return r.audioClip();
+    }
+};
+template <>
+struct ResourceKindOf<engine::TextureAsset> {
+    static constexpr bool kSupported = true;
+    static constexpr engine::ResourceKind kKind = engine::ResourceKind::Texture;
+    static std::shared_ptr<engine::TextureAsset> From(const engine::ResourceRequest& r) {
+        return r.texture();
     }
 };
 }  // namespace file_extend_detail

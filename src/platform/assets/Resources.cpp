@@ -24,7 +24,6 @@ State& S() {
     return s;
 }
 
-
 // Resource names stay inside the content folder.
 bool SafeName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
@@ -78,6 +77,15 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& name) {
     return ReadClip(name);
 }
 
+std::shared_ptr<TextureAsset> Resources::LoadTexture(const std::string& name) {
+    if (!SafeName(name)) return nullptr;
+    const Sprite* sprite = SpriteRegistry::Get(std::string_view(name));
+    if (!sprite || sprite->placeholder) return nullptr;
+    const TextureInfo& info = Textures::Info(sprite->texture);
+    return std::make_shared<TextureAsset>(
+        TextureAsset{name, sprite->texture, info.width, info.height});
+}
+
 std::vector<std::shared_ptr<AudioClip>> Resources::LoadAllAudioClips(const std::string& folder) {
     std::vector<std::shared_ptr<AudioClip>> out;
     if (!SafeName(folder)) return out;
@@ -103,6 +111,11 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(ResourceKind kind, const s
     req->kind_ = kind;
     req->name_ = name;
     ResourceRequest* raw = req.get();
+    if (kind == ResourceKind::Texture) {
+        // The texture table belongs to the main thread: resolved by the next frame's tick.
+        s.pending.push_back(req);
+        return req;
+    }
     // Decoding runs off the main thread; the request only reports done from the frame tick.
     req->work_ = std::async(std::launch::async, [raw, kind, name] {
         if (kind == ResourceKind::Text)
@@ -124,6 +137,11 @@ void Resources::Reset() {
 void Resources::Tick() {
     auto& pending = S().pending;
     for (auto& r : pending) {
+        if (r->kind_ == ResourceKind::Texture && !r->done_) {
+            r->texture_ = LoadTexture(r->name_);
+            r->done_ = true;
+            continue;
+        }
         if (r->work_.valid() &&
             r->work_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
             r->work_.get();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/render/Sprite.h"
 #include "platform/sequence/Sequence.h"
 
 namespace engine {
@@ -18,7 +19,14 @@ struct TextAsset {
     std::string text;
 };
 
-enum class ResourceKind { Text, AudioClip };
+// A baked picture by content id ("sprites/sandbox/star"), ready to draw.
+struct TextureAsset {
+    std::string name;
+    TextureId texture = Textures::kPlaceholder;
+    int width = 0, height = 0;  // pixels
+};
+
+enum class ResourceKind { Text, AudioClip, Texture };
 
 // A background load; completes (isDone) in a later frame, checked once per frame.
 class ResourceRequest final : public AsyncOperation {
@@ -29,7 +37,8 @@ class ResourceRequest final : public AsyncOperation {
     // The loaded asset, or null when nothing of that kind has that name.
     std::shared_ptr<TextAsset> text() const { return text_; }
     std::shared_ptr<AudioClip> audioClip() const { return clip_; }
-    bool found() const { return text_ || clip_; }
+    std::shared_ptr<TextureAsset> texture() const { return texture_; }
+    bool found() const { return text_ || clip_ || texture_; }
 
   private:
     friend class Resources;
@@ -38,6 +47,7 @@ class ResourceRequest final : public AsyncOperation {
     bool done_ = false;
     std::shared_ptr<TextAsset> text_;
     std::shared_ptr<AudioClip> clip_;
+    std::shared_ptr<TextureAsset> texture_;
     std::future<void> work_;
 };
 
@@ -45,6 +55,8 @@ class Resources {
   public:
     static std::shared_ptr<TextAsset> LoadText(const std::string& name);
     static std::shared_ptr<AudioClip> LoadAudioClip(const std::string& name);
+    // Null when the id names no picture (a missing sprite is not a texture).
+    static std::shared_ptr<TextureAsset> LoadTexture(const std::string& name);
     // Every audio clip directly inside the folder, sorted by name.
     static std::vector<std::shared_ptr<AudioClip>> LoadAllAudioClips(const std::string& folder);
     static std::shared_ptr<ResourceRequest> LoadAsync(ResourceKind kind, const std::string& name);

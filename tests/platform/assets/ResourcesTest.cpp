@@ -112,3 +112,25 @@ TEST_F(ResourcesTest, BackgroundLoadCompletesInALaterFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Textures come from the sprites the build baked (the real content folder).
+TEST(ResourcesTextures, BakedSpritesLoadAsTexturesAndMissingOnesDoNot) {
+    World world;
+    auto star = Resources::LoadTexture("sprites/sandbox/star");
+    ASSERT_TRUE(star);
+    EXPECT_GT(star->width, 0);
+    EXPECT_GT(star->height, 0);
+    EXPECT_NE(star->texture, Textures::kPlaceholder);
+    EXPECT_FALSE(Resources::LoadTexture("sprites/sandbox/nothing_here"));
+
+    auto request = Resources::LoadAsync(ResourceKind::Texture, "sprites/sandbox/star");
+    EXPECT_FALSE(request->isDone());
+    world.Step();
+    ASSERT_TRUE(request->isDone());
+    ASSERT_TRUE(request->texture());
+    EXPECT_EQ(request->texture()->texture, star->texture);
+}
+
+}  // namespace
