@@ -7,7 +7,7 @@ PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbe
             nlohmann-json3-dev libfmt-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
             libsdl2-mixer-dev librsvg2-bin fonts-dejavu-core clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PLAY_ARGS ?= --scene scenes/Sandbox.json
+PLAY_ARGS ?=
 
 deps:
 	@bash tools/install-deps.sh $(PACKAGES)

@@ -7,11 +7,13 @@
 #include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/TemporaryNextLevel.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/ScreenshotWriter.h"
 #include "platform/core/Application.h"
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
+#include "platform/core/Url.h"
 #include "platform/core/World.h"
 #include "platform/input/PointerRouter.h"
 #include "platform/render/Renderer.h"
@@ -19,6 +21,10 @@
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
+
+#if PW_HAVE_SDL
+#include "platform/backend/sdl/SdlAudio.h"
+#endif
 
 #include <chrono>
 #include <thread>
@@ -127,6 +133,14 @@ int Main(int argc, char** argv) {
             clock = std::make_unique<engine::RealClock>();
         engine::World world(std::move(clock));
         engine::PointerRouter::Install(world);
+#if PW_HAVE_SDL
+        // The window plays sound; headless runs keep the silent, time-accurate output.
+        if (!backend->headless()) {
+            engine::Url::SetMode(engine::Url::Mode::Desktop);  // links open in the browser
+            if (auto speaker = engine::SdlAudio::Open())
+                engine::AudioSystem::Install(world, std::move(speaker));
+        }
+#endif
         std::filesystem::path scene =
             ResolveScene(o.autoplay && o.scene.empty() ? "scenes/Game.json" : o.scene);
         engine::LoadedScene loaded = engine::LoadSceneFromFile(scene);

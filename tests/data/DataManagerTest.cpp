@@ -86,7 +86,7 @@ TEST_F(DataManagerTest, GameSceneStartsAFreshPlayerAndSavesOnQuit) {
     // The content assets are in from creation; the player data from the first frame.
     ASSERT_NE(DataManager::stagesAsset(), nullptr);
     const StagesAsset& catalogue = *DataManager::stagesAsset();
-    ASSERT_EQ(catalogue.list.size(), 30u);
+    ASSERT_EQ(catalogue.list.size(), 3u);
     for (size_t i = 0; i < catalogue.list.size(); ++i) {
         EXPECT_EQ(catalogue.list[i].name, "Level_" + std::to_string(i + 1));
         EXPECT_EQ(catalogue.list[i].id, catalogue.list[i].name);
@@ -125,7 +125,7 @@ TEST_F(DataManagerTest, GameSceneStartsAFreshPlayerAndSavesOnQuit) {
     EXPECT_TRUE(log.Contains("SaveData in "));
     std::unique_ptr<GameData> saved = FileExtend::LoadData("GameData");
     ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->stages.size(), 30u);  // every stage, locked or not
+    EXPECT_EQ(saved->stages.size(), 3u);  // every stage, locked or not
 }
 
 TEST_F(DataManagerTest, ProgressSurvivesARestart) {
@@ -134,8 +134,7 @@ TEST_F(DataManagerTest, ProgressSurvivesARestart) {
     StagesAsset& catalogue = *DataManager::stagesAsset();
     catalogue.list[1].isUnlocked = true;
     catalogue.list[1].winCount = 2;
-    catalogue.list[2].isUnlocked = true;
-    DataManager::SetCurrentStage(&catalogue.list[2]);
+    DataManager::SetCurrentStage(&catalogue.list[1]);
     DataManager::userData()->SetBrainPoint(50);
     DataManager::userData()->SetDayOpenApp("05/06/2025");
     DataManager::SetIsSetupRemoteConfig(true);
@@ -147,14 +146,14 @@ TEST_F(DataManagerTest, ProgressSurvivesARestart) {
     world->Step();
     EXPECT_TRUE(log.Contains("[LoadData] Done: GameData"));
     EXPECT_TRUE(log.Contains("LoadData in "));
-    EXPECT_TRUE(log.Contains("SELECTED ROW: 3"));
+    EXPECT_TRUE(log.Contains("SELECTED ROW: 2"));
     ASSERT_NE(DataManager::CurrentStage(), nullptr);
-    EXPECT_EQ(DataManager::CurrentStage()->name, "Level_3");
+    EXPECT_EQ(DataManager::CurrentStage()->name, "Level_2");
     const StagesAsset& back = *DataManager::stagesAsset();
     EXPECT_TRUE(back.list[1].isUnlocked);
     EXPECT_EQ(back.list[1].winCount, 2);
     EXPECT_FALSE(back.list[0].isSelected);
-    EXPECT_FALSE(back.list[3].isUnlocked);
+    EXPECT_FALSE(back.list[2].isUnlocked);
     EXPECT_EQ(DataManager::userData()->brainPoint(), 50);
     EXPECT_EQ(DataManager::userData()->dayOpenApp(), "05/06/2025");
     EXPECT_FALSE(DataManager::isSetupRemoteConfig());  // a run's flag, not saved

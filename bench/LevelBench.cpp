@@ -1,0 +1,172 @@
+// Level switches on the game scene (InitLevel to the new level's first frame) with and without
+// the preload, the longest frame of a switch, and the win handling's save over 1,000 stages.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "data/DataManager.h"
+#include "foundation/EventDispatcher.h"
+#include "levelflow/GameCoreManager.h"
+#include "levelflow/LevelManager.h"
+#include "platform/core/Content.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/serialize/SceneLoader.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Prefs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A world in a fresh data folder; removed with everything in it.
+class BenchWorld {
+  public:
+    BenchWorld() {
+        char pattern[] = "/tmp/pw-levelbench-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        engine::DataFolder::SetOverride(folder_);
+        engine::Prefs::ResetForTests();
+        engine::Log::SetConsoleEnabled(getenv("PW_BENCH_LOG") != nullptr);
+        world.emplace();
+    }
+    ~BenchWorld() {
+        world.reset();
+        engine::Prefs::ResetForTests();
+        engine::DataFolder::Reset();
+        engine::Log::SetConsoleEnabled(true);
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    std::optional<engine::World> world;
+
+  private:
+    fs::path folder_;
+};
+
+// The game scene on a catalogue of Level_1 and Level_2, with Level_1 shown.
+struct GameScene {
+    BenchWorld bench;
+    LevelManager* manager = nullptr;
+    int shown = 0;  // InitLevelInfo posts
+
+    std::string error;  // why the scene is not usable; empty when it is
+
+    GameScene() {
+        engine::LoadedScene loaded =
+            engine::LoadSceneFromFile(engine::Content::Path("scenes/Game.json"));
+        if (!loaded.ok()) {
+            error = loaded.error;
+            return;
+        }
+        DataManager::stagesAsset()->list.resize(2);
+        manager = bench.world->FindObject("LevelManager")->GetComponent<LevelManager>();
+        EventDispatcher::Instance()->RegisterListener(
+            EventID::InitLevelInfo,
+            EventHandler::Function(this, [this](const EventParam&) { ++shown; }));
+        StepUntilShown(1);
+    }
+    void StepUntilShown(int count) {
+        while (shown < count)
+            bench.world->Step();
+    }
+    void Select(int index) {
+        StagesAsset& stages = *DataManager::stagesAsset();
+        stages.list[static_cast<size_t>(index)].isUnlocked = true;
+        DataManager::SetCurrentStage(&stages.list[static_cast<size_t>(index)]);
+    }
+    // One timed frame (wall-clock seconds).
+    double TimedStep() {
+        const auto start = Clock::now();
+        bench.world->Step();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+};
+
+// Level_1 is shown and Level_2 preloaded; the switch to Level_2 takes the preload.
+void BM_LevelSwitchPreloaded(benchmark::State& state) {
+    GameScene scene;
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    double longestFrame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.Select(0);
+        EventDispatcher::Instance()->PostEvent(EventID::InitLevel);
+        scene.StepUntilShown(scene.shown + 1);
+        scene.bench.world->RunFor(1.1);  // the preload of Level_2 arrives
+        if (!scene.manager->nextLevel) state.SkipWithError("no preload");
+        scene.Select(1);
+        const int before = scene.shown;
+        state.ResumeTiming();
+
+        const auto start = Clock::now();
+        EventDispatcher::Instance()->PostEvent(EventID::InitLevel);
+        scene.bench.world->Step();  // the new level's first frame
+        benchmark::DoNotOptimize(scene.shown);
+        state.PauseTiming();
+        longestFrame =
+            std::max(longestFrame, std::chrono::duration<double>(Clock::now() - start).count());
+        if (scene.shown != before + 1) state.SkipWithError("the preloaded level did not show");
+        state.ResumeTiming();
+    }
+    state.counters["longest_switch_ms"] = longestFrame * 1000.0;
+}
+BENCHMARK(BM_LevelSwitchPreloaded)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Level_1 is shown with nothing preloaded; the switch to Level_2 loads its template.
+void BM_LevelSwitchLoaded(benchmark::State& state) {
+    GameScene scene;
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    double longestFrame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.Select(1);
+        EventDispatcher::Instance()->PostEvent(EventID::InitLevel);
+        scene.StepUntilShown(scene.shown + 1);  // Level_2: nothing after it to preload
+        scene.Select(0);
+        const int target = scene.shown + 1;
+        state.ResumeTiming();
+
+        EventDispatcher::Instance()->PostEvent(EventID::InitLevel);
+        while (scene.shown < target)
+            longestFrame = std::max(longestFrame, scene.TimedStep());
+        longestFrame = std::max(longestFrame, scene.TimedStep());  // its first frame
+        state.PauseTiming();
+        // Let the 1 s preload timer of Level_1 pass so it cannot land in the next iteration.
+        scene.bench.world->RunFor(1.1);
+        scene.manager->nextLevel.reset();
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_ms"] = longestFrame * 1000.0;
+}
+BENCHMARK(BM_LevelSwitchLoaded)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One accepted pass on a catalogue of 1,000 stages: the win handling and its save.
+void BM_WinHandleSave1000Stages(benchmark::State& state) {
+    BenchWorld bench;
+    engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
+    DataManager::stagesAsset()->AddLevel(1000);
+    DataManager::stagesAsset()->list[0].isUnlocked = true;
+    auto* core = engine::GameObject::Create("GameCoreManager")->AddComponent<GameCoreManager>();
+    bench.world->Step();  // the data loads
+    for (auto _ : state) {
+        EventDispatcher::Instance()->PostEvent(EventID::InitLevel);  // clears the win flag
+        EventDispatcher::Instance()->PostEvent(EventID::OnCheckLevelPass);
+        benchmark::DoNotOptimize(core->isWin);
+    }
+}
+BENCHMARK(BM_WinHandleSave1000Stages)->Unit(benchmark::kMillisecond);
+
+}  // namespace

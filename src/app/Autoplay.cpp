@@ -1,0 +1,457 @@
+// The autoplay runner: recorded solutions fed through the pointer input, one line per level.
+#include "app/Autoplay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "data/DataManager.h"
+#include "data/FileExtend.h"
+#include "levelflow/Level.h"
+#include "levelflow/LevelBus.h"
+#include "platform/core/Application.h"
+#include "platform/core/Content.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/serialize/SceneLoader.h"
+#include "platform/world2d/Camera.h"
+#include "platform/world2d/Collider2D.h"
+
+namespace app {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string Seconds1(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", s);
+    return buf;
+}
+
+bool ReadPoint(const Json& j, engine::Vector2& out) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>()};
+    return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+bool ReadSeconds(const Json& a, double& out, std::string& error, const std::string& where) {
+    auto it = a.find("seconds");
+    if (it == a.end() || !it->is_number() || it->get<double>() < 0 ||
+        !std::isfinite(it->get<double>())) {
+        error = where + ": \"seconds\" must be a number >= 0";
+        return false;
+    }
+    out = it->get<double>();
+    return true;
+}
+
+std::string ReadFile(const std::filesystem::path& p, bool& ok) {
+    std::ifstream in(p, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+std::optional<Solution> ParseSolution(std::string_view text, std::string& error) {
+    Json root = Json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        error = "not a JSON object";
+        return std::nullopt;
+    }
+    Solution s;
+    if (auto it = root.find("level"); it != root.end() && it->is_string())
+        s.level = it->get<std::string>();
+    auto actions = root.find("actions");
+    if (actions == root.end() || !actions->is_array()) {
+        error = "\"actions\" must be a list";
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < actions->size(); ++i) {
+        const Json& a = (*actions)[i];
+        const std::string where = "action " + std::to_string(i + 1);
+        if (!a.is_object() || !a.contains("do") || !a["do"].is_string()) {
+            error = where + ": needs \"do\"";
+            return std::nullopt;
+        }
+        const std::string kind = a["do"].get<std::string>();
+        SolutionAction act;
+        auto readPoints = [&](bool many) {
+            const bool screen = a.contains("screen");
+            const Json* pts = screen ? &a["screen"] : (a.contains("world") ? &a["world"] : nullptr);
+            if (!pts) {
+                error = where + ": needs \"world\" or \"screen\" points";
+                return false;
+            }
+            act.screen = screen;
+            if (!many) {
+                engine::Vector2 p;
+                if (!ReadPoint(*pts, p)) {
+                    error = where + ": a point is [x, y]";
+                    return false;
+                }
+                act.points.push_back(p);
+                return true;
+            }
+            if (!pts->is_array() || pts->size() < 2) {
+                error = where + ": a drag needs a path of at least two [x, y] points";
+                return false;
+            }
+            for (const Json& pj : *pts) {
+                engine::Vector2 p;
+                if (!ReadPoint(pj, p)) {
+                    error = where + ": a point is [x, y]";
+                    return false;
+                }
+                act.points.push_back(p);
+            }
+            return true;
+        };
+        if (kind == "wait") {
+            act.kind = SolutionAction::Kind::Wait;
+            if (!ReadSeconds(a, act.seconds, error, where)) return std::nullopt;
+        } else if (kind == "tap") {
+            act.kind = SolutionAction::Kind::Tap;
+            if (!readPoints(false)) return std::nullopt;
+        } else if (kind == "hold") {
+            act.kind = SolutionAction::Kind::Hold;
+            if (!readPoints(false) || !ReadSeconds(a, act.seconds, error, where))
+                return std::nullopt;
+        } else if (kind == "drag") {
+            act.kind = SolutionAction::Kind::Drag;
+            if (!readPoints(true) || !ReadSeconds(a, act.seconds, error, where))
+                return std::nullopt;
+        } else if (kind == "press") {
+            act.kind = SolutionAction::Kind::Press;
+            if (!a.contains("object") || !a["object"].is_string() ||
+                a["object"].get<std::string>().empty()) {
+                error = where + ": a press needs \"object\", the path of an object";
+                return std::nullopt;
+            }
+            act.object = a["object"].get<std::string>();
+        } else {
+            error = where + ": unknown action \"" + kind + "\" (wait, tap, hold, drag, press)";
+            return std::nullopt;
+        }
+        s.actions.push_back(std::move(act));
+    }
+    return s;
+}
+
+std::filesystem::path SolutionPath(const std::string& stageName) {
+    return engine::Content::Path("levels") / (stageName + ".solution.json");
+}
+
+AutoplayData PrepareAutoplayData(const std::string& dataDirOption) {
+    AutoplayData d;
+    std::error_code ec;
+    if (dataDirOption.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "puzzlewink-autoplay-XXXXXX").string();
+        if (ec || !::mkdtemp(pattern.data())) {
+            d.error = "cannot make a temporary data folder for --autoplay";
+            return d;
+        }
+        d.folder = pattern;
+        d.temporary = true;
+        return d;
+    }
+    d.folder = dataDirOption;
+    const std::filesystem::path save =
+        d.folder / (std::string(DataManager::kSaveName) + std::string(FileExtend::kSaveExtension));
+    if (std::filesystem::exists(save, ec))
+        d.error = "--autoplay starts from a fresh save, but " + d.folder.string() +
+                  " already holds " + save.filename().string() +
+                  "; give an empty --data-dir (the save is left as it is)";
+    return d;
+}
+
+void CleanUpAutoplayData(const AutoplayData& data) {
+    if (!data.temporary || data.folder.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(data.folder, ec);
+}
+
+AutoplayRunner* StartAutoplay() {
+    return engine::GameObject::Create("AutoplayRunner")->AddComponent<AutoplayRunner>();
+}
+
+template <class F>
+void AutoplayRunner::ForEachRegistration(F&& f) {
+    f(EventID::InitLevel, EventHandler::Bind(this, &AutoplayRunner::InitLevelHandler));
+    f(EventID::InitLevelInfo, EventHandler::Bind(this, &AutoplayRunner::InitLevelInfoHandler));
+    f(EventID::FinishLevel, EventHandler::Bind(this, &AutoplayRunner::FinishLevelHandler));
+}
+
+void AutoplayRunner::Awake() {
+    DataManager::OnDataLoaded.Add(this, [this] { OnDataLoaded(); });
+    phaseStart_ = engine::World::current()->unscaledTime();
+}
+
+void AutoplayRunner::OnEnable() {
+    ForEachRegistration([](EventID id, EventHandler h) { LevelBus::On(id, std::move(h)); });
+}
+
+void AutoplayRunner::OnDisable() {
+    ForEachRegistration([](EventID id, const EventHandler& h) { LevelBus::Off(id, h); });
+}
+
+void AutoplayRunner::OnDestroy() {
+    DataManager::OnDataLoaded.Remove(this);
+}
+
+void AutoplayRunner::Print(const std::string& line) {
+    if (output)
+        output(line);
+    else
+        std::cout << line << std::endl;
+}
+
+void AutoplayRunner::OnDataLoaded() {
+    if (done_) return;
+    StagesAsset* stages = DataManager::stagesAsset();
+    stageCount_ = stages ? static_cast<int>(stages->list.size()) : 0;
+    if (stageCount_ == 0) {
+        Fail("autoplay: the stage catalogue is empty");
+        return;
+    }
+    phase_ = Phase::WaitingForLevel;
+    phaseStart_ = engine::World::current()->unscaledTime();
+}
+
+void AutoplayRunner::Update() {
+    if (done_) return;
+    if (!playError_.empty()) {
+        Fail(playError_);
+        return;
+    }
+    const double now = engine::World::current()->unscaledTime();
+    if (now - phaseStart_ <= levelTimeLimitSeconds) return;
+    const std::string limit = Seconds1(levelTimeLimitSeconds) + " s";
+    switch (phase_) {
+        case Phase::WaitingForData:
+            Fail("autoplay: the player data did not load within " + limit);
+            break;
+        case Phase::WaitingForLevel: {
+            StagesAsset* stages = DataManager::stagesAsset();
+            const StageData* stage = stages ? stages->StageStatus(expectedIndex_) : nullptr;
+            Fail((stage ? stage->name : "stage " + std::to_string(expectedIndex_)) +
+                 " did not finish: no level was shown within " + limit +
+                 " (its template is missing or cannot be loaded)");
+            break;
+        }
+        case Phase::Playing:
+            Fail(currentName_ +
+                 " did not finish: its recorded solution did not reach "
+                 "FinishLevel within " +
+                 limit);
+            break;
+        case Phase::Done:
+            break;
+    }
+}
+
+void AutoplayRunner::InitLevelHandler(const EventParam& /*payload*/) {
+    if (done_ || phase_ != Phase::WaitingForLevel) return;
+    phaseStart_ = engine::World::current()->unscaledTime();
+}
+
+void AutoplayRunner::InitLevelInfoHandler(const EventParam& payload) {
+    if (done_ || phase_ == Phase::WaitingForData) return;
+    const StageData* stage = DataManager::CurrentStage();
+    const Level* level = payload.As<Level>();
+    if (!stage || !level) {
+        Fail("autoplay: a level was announced with no current stage");
+        return;
+    }
+    if (phase_ == Phase::Playing) {
+        Fail(currentName_ + " did not finish: " + stage->name + " was shown before it finished");
+        return;
+    }
+    StagesAsset* stages = DataManager::stagesAsset();
+    const StageData* expected = stages ? stages->StageStatus(expectedIndex_) : nullptr;
+    if (!expected || stage->index != expectedIndex_) {
+        Fail(stage->name + " was shown, but " +
+             (expected ? expected->name : std::string("nothing")) + " comes next in the catalogue");
+        return;
+    }
+    currentName_ = stage->name;
+    const std::filesystem::path file = SolutionPath(currentName_);
+    bool readOk = false;
+    const std::string text = ReadFile(file, readOk);
+    if (!readOk) {
+        Fail(currentName_ + " did not finish: no recorded solution (" +
+             engine::DisplayNameOf(file) + " not found)");
+        return;
+    }
+    std::string error;
+    std::optional<Solution> solution = ParseSolution(text, error);
+    if (!solution) {
+        Fail(currentName_ + " did not finish: bad recorded solution " +
+             engine::DisplayNameOf(file) + ": " + error);
+        return;
+    }
+    phase_ = Phase::Playing;
+    phaseStart_ = engine::World::current()->unscaledTime();
+    if (playing_.IsRunning()) StopSequence(playing_);
+    playError_.clear();
+    playing_ = StartSequence(Play(std::move(*solution)));
+}
+
+void AutoplayRunner::FinishLevelHandler(const EventParam& /*payload*/) {
+    if (done_ || phase_ != Phase::Playing) return;
+    const double elapsed = engine::World::current()->unscaledTime() - phaseStart_;
+    Print(currentName_ + " finished in " + Seconds1(elapsed) + " s");
+    ++finished_;
+    ++expectedIndex_;
+    if (playing_.IsRunning()) StopSequence(playing_);
+    if (expectedIndex_ >= stageCount_) {
+        Succeed();
+        return;
+    }
+    phase_ = Phase::WaitingForLevel;
+    phaseStart_ = engine::World::current()->unscaledTime();
+}
+
+void AutoplayRunner::Fail(const std::string& line) {
+    if (done_) return;
+    Print(line);
+    failed_ = true;
+    done_ = true;
+    phase_ = Phase::Done;
+    Print("autoplay: " + std::to_string(finished_) + " of " + std::to_string(stageCount_) +
+          " levels finished");
+    if (playing_.IsRunning()) StopSequence(playing_);
+    engine::Application::Quit();
+}
+
+void AutoplayRunner::Succeed() {
+    done_ = true;
+    phase_ = Phase::Done;
+    Print("autoplay: " + std::to_string(finished_) + " of " + std::to_string(stageCount_) +
+          " levels finished");
+    engine::Application::Quit();
+}
+
+void AutoplayRunner::Stop(const std::string& reason) {
+    if (done_) return;
+    Fail((currentName_.empty() ? std::string("autoplay") : currentName_) +
+         " did not finish: " + reason);
+}
+
+bool AutoplayRunner::ToScreen(const SolutionAction& action, size_t i, engine::Vector2& out) {
+    const engine::Vector2 p = action.points[i];
+    if (action.screen) {
+        out = p;
+        return true;
+    }
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    engine::Vector3 s = cam->WorldToScreenPoint({p.x, p.y, 0});
+    out = {s.x, s.y};
+    return true;
+}
+
+engine::Sequence AutoplayRunner::Play(Solution solution) {
+    // The level takes answers from its first frame on.
+    co_await engine::NextFrame{};
+    using Kind = SolutionAction::Kind;
+    for (size_t n = 0; n < solution.actions.size(); ++n) {
+        SolutionAction& a = solution.actions[n];
+        const std::string where = currentName_ + " did not finish: action " + std::to_string(n + 1);
+        engine::Vector2 p{};
+        if (a.kind == Kind::Press) {
+            engine::GameObject* target = nullptr;
+            const size_t slash = a.object.find('/');
+            const std::string rootName = a.object.substr(0, slash);
+            if (engine::GameObject* r = engine::World::current()->FindObject(rootName)) {
+                if (slash == std::string::npos) {
+                    target = r;
+                } else if (engine::Transform* t =
+                               r->transform()->Find(a.object.substr(slash + 1))) {
+                    target = t->gameObject();
+                }
+            }
+            if (!target || !target->activeInHierarchy()) {
+                playError_ = where + ": no active object \"" + a.object + "\" to press";
+                co_return;
+            }
+            engine::Vector3 w = target->transform()->position();
+            if (auto* c = target->GetComponent<engine::Collider2D>()) {
+                engine::Rect b = c->bounds();
+                w = {b.x + b.width / 2, b.y + b.height / 2, w.z};
+            }
+            a.kind = Kind::Tap;
+            a.screen = false;
+            a.points = {{w.x, w.y}};
+        }
+        if (a.kind != Kind::Wait && !ToScreen(a, 0, p)) {
+            playError_ = where + ": no camera to aim world points with";
+            co_return;
+        }
+        switch (a.kind) {
+            case Kind::Wait:
+                co_await engine::RealSeconds{a.seconds};
+                break;
+            case Kind::Tap:
+                engine::InputFeed::PointerDown(p);
+                engine::InputFeed::PointerUp(p);
+                co_await engine::NextFrame{};
+                co_await engine::NextFrame{};
+                break;
+            case Kind::Hold:
+                engine::InputFeed::PointerDown(p);
+                co_await engine::RealSeconds{a.seconds};
+                engine::InputFeed::PointerUp(p);
+                co_await engine::NextFrame{};
+                break;
+            case Kind::Drag: {
+                // Walk the path at an even speed, one pointer move per frame.
+                std::vector<engine::Vector2> pts(a.points.size());
+                for (size_t i = 0; i < a.points.size(); ++i)
+                    ToScreen(a, i, pts[i]);
+                double total = 0;
+                for (size_t i = 1; i < pts.size(); ++i)
+                    total += engine::Vector2::Distance(pts[i - 1], pts[i]);
+                engine::InputFeed::PointerDown(pts.front());
+                const double start = engine::World::current()->unscaledTime();
+                for (;;) {
+                    co_await engine::NextFrame{};
+                    const double t =
+                        a.seconds > 0
+                            ? (engine::World::current()->unscaledTime() - start) / a.seconds
+                            : 1.0;
+                    double along = std::min(1.0, t) * total;
+                    engine::Vector2 at = pts.back();
+                    for (size_t i = 1; i < pts.size(); ++i) {
+                        const double seg = engine::Vector2::Distance(pts[i - 1], pts[i]);
+                        if (along <= seg && seg > 0) {
+                            at = engine::Vector2::Lerp(pts[i - 1], pts[i],
+                                                       static_cast<float>(along / seg));
+                            break;
+                        }
+                        along -= seg;
+                    }
+                    engine::InputFeed::PointerMove(at);
+                    if (t >= 1.0) break;
+                }
+                engine::InputFeed::PointerUp(pts.back());
+                co_await engine::NextFrame{};
+                break;
+            }
+            case Kind::Press:
+                break;  // turned into a tap above
+        }
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,110 @@
+// The autoplay runner: plays every stage of the catalogue in order by feeding each level's
+// recorded solution (content/levels/<stage>.solution.json) through the normal pointer input,
+// prints one line per level and fails when a level does not finish in time.
+//
+// Solution file:
+//   {"level": "Level_1", "actions": [
+//       {"do": "wait", "seconds": 0.5},
+//       {"do": "tap", "world": [1.1, -0.8]},                  // or "screen": [px, py]
+//       {"do": "hold", "world": [0, 0], "seconds": 1.2},       // press, hold, release
+//       {"do": "drag", "world": [[0, 0], [1, 1], [2, 0]], "seconds": 0.8},
+//       {"do": "press", "object": "Canvas/Popup/ButtonNext"}]} // a named object's centre
+// World points are world units; screen points are pixels from the bottom-left corner.
+// The game never reads these files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/EventDispatcher.h"
+#include "platform/core/Object.h"
+#include "platform/math/Vector.h"
+#include "platform/sequence/Sequence.h"
+
+namespace app {
+
+struct SolutionAction {
+    enum class Kind { Wait, Tap, Hold, Drag, Press };
+    Kind kind = Kind::Wait;
+    double seconds = 0;                   // wait, hold and drag length (real seconds)
+    bool screen = false;                  // points are screen pixels instead of world units
+    std::vector<engine::Vector2> points;  // one for tap and hold, two or more for drag
+    std::string object;                   // press: "/"-joined path from a root object
+};
+
+struct Solution {
+    std::string level;
+    std::vector<SolutionAction> actions;
+};
+
+// Parses a solution; on failure returns nothing and sets `error`.
+std::optional<Solution> ParseSolution(std::string_view json, std::string& error);
+// content/levels/<stage>.solution.json.
+std::filesystem::path SolutionPath(const std::string& stageName);
+
+// Where an autoplay run keeps its data: a fresh temporary folder, or the --data-dir folder
+// when it holds no save yet (an existing save is never touched).
+struct AutoplayData {
+    std::filesystem::path folder;
+    bool temporary = false;  // made for this run and removed afterwards
+    std::string error;       // non-empty: the run cannot start
+};
+AutoplayData PrepareAutoplayData(const std::string& dataDirOption);
+void CleanUpAutoplayData(const AutoplayData& data);
+
+class AutoplayRunner : public engine::Behaviour {
+  public:
+    // Real seconds a stage may take from InitLevel to FinishLevel.
+    double levelTimeLimitSeconds = 60.0;
+    // Where result lines go (stdout unless replaced).
+    std::function<void(const std::string&)> output;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    bool done() const { return done_; }
+    int finishedLevels() const { return finished_; }
+    // 0 once every stage finished; 1 after a failure or while unfinished.
+    int exitCode() const { return done_ && !failed_ ? 0 : 1; }
+    // Ends the run if it has not ended yet (the app stopped early), reporting why.
+    void Stop(const std::string& reason);
+
+    void InitLevelHandler(const EventParam& payload);
+    void InitLevelInfoHandler(const EventParam& payload);
+    void FinishLevelHandler(const EventParam& payload);
+
+  private:
+    enum class Phase { WaitingForData, WaitingForLevel, Playing, Done };
+    template <class F>
+    void ForEachRegistration(F&& f);
+    void OnDataLoaded();
+    void Print(const std::string& line);
+    void Fail(const std::string& line);
+    void Succeed();
+    engine::Sequence Play(Solution solution);
+    bool ToScreen(const SolutionAction& action, size_t i, engine::Vector2& out);
+
+    Phase phase_ = Phase::WaitingForData;
+    double phaseStart_ = 0;  // real seconds
+    int expectedIndex_ = 0;  // catalogue index of the stage to play next
+    int stageCount_ = 0;
+    int finished_ = 0;
+    std::string currentName_;
+    bool done_ = false;
+    bool failed_ = false;
+    engine::SequenceHandle playing_;
+    std::string playError_;  // why the solution could not be played (reported in Update)
+};
+
+// Adds the runner to the current world.
+AutoplayRunner* StartAutoplay();
+
+}  // namespace app

@@ -1,0 +1,139 @@
+// The registry of scene-callable methods and the invocation of wired calls.
+#include "platform/core/SceneEvent.h"
+
+#include <charconv>
+#include <map>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+
+void PersistentCall::Fields(FieldList<PersistentCall>& f) {
+    f.Add("target", &PersistentCall::target)
+        .Add("component", &PersistentCall::component)
+        .Add("method", &PersistentCall::method)
+        .Add("argument", &PersistentCall::argument);
+}
+
+namespace {
+
+using Key = std::pair<std::string, std::string>;
+
+std::map<Key, SceneActions::Invoker, std::less<>>& Actions() {
+    static std::map<Key, SceneActions::Invoker, std::less<>> actions;
+    return actions;
+}
+
+// The built-in methods on the object itself.
+[[maybe_unused]] const bool g_builtins = SceneActions::Register<GameObject>(
+    "GameObject", "SetActive", [](GameObject& go, bool active) { go.SetActive(active); });
+
+std::string Describe(const PersistentCall& call) {
+    std::string target = call.target ? call.target->path() : std::string("(none)");
+    return target + " " + call.component + "." + call.method;
+}
+
+}  // namespace
+
+void SceneActions::Add(std::string type, std::string_view method, Invoker invoker) {
+    Actions()[Key{std::move(type), std::string(method)}] = std::move(invoker);
+}
+
+bool SceneActions::Has(std::string_view type, std::string_view method) {
+    return Actions().count(Key{std::string(type), std::string(method)}) > 0;
+}
+
+void SceneActions::Invoke(const PersistentCall& call, const SceneValue& eventValue) {
+    GameObject* go = call.target.get();
+    if (!go) {
+        // An unset target is an empty slot in the scene data, not an error worth a line each time.
+        if (!call.method.empty())
+            Log::Warning("scene event: the target of " + call.component + "." + call.method +
+                         " is missing or destroyed");
+        return;
+    }
+    auto it = Actions().find(Key{call.component, call.method});
+    if (it == Actions().end()) {
+        Log::Warning("scene event: " + Describe(call) + " is not a method scene data may call");
+        return;
+    }
+    Object* target = nullptr;
+    if (call.component == "GameObject") {
+        target = go;
+    } else {
+        for (const auto& c : go->components()) {
+            if (c->destroying()) continue;
+            const ComponentType* type = TypeRegistry::TypeOf(*c);
+            if (type && type->name == call.component) {
+                target = c.get();
+                break;
+            }
+        }
+    }
+    if (!target) {
+        Log::Warning("scene event: " + Describe(call) + ": the object has no " + call.component);
+        return;
+    }
+    it->second(*target, call, eventValue);
+}
+
+bool SceneActions::ArgBool(const PersistentCall& call, const SceneValue& value) {
+    if (!call.argument.empty()) {
+        const std::string& a = call.argument;
+        if (a == "true" || a == "True" || a == "1") return true;
+        if (a == "false" || a == "False" || a == "0") return false;
+        Log::Warning("scene event: " + Describe(call) + ": \"" + a +
+                     "\" is not a bool, false is used");
+        return false;
+    }
+    if (auto* b = std::get_if<bool>(&value)) return *b;
+    if (auto* i = std::get_if<int>(&value)) return *i != 0;
+    if (auto* f = std::get_if<float>(&value)) return *f != 0;
+    return false;
+}
+
+int SceneActions::ArgInt(const PersistentCall& call, const SceneValue& value) {
+    if (!call.argument.empty()) {
+        int v = 0;
+        const char* b = call.argument.data();
+        const char* e = b + call.argument.size();
+        auto [p, ec] = std::from_chars(b, e, v);
+        if (ec != std::errc() || p != e) {
+            Log::Warning("scene event: " + Describe(call) + ": \"" + call.argument +
+                         "\" is not a whole number, 0 is used");
+            return 0;
+        }
+        return v;
+    }
+    if (auto* i = std::get_if<int>(&value)) return *i;
+    if (auto* b = std::get_if<bool>(&value)) return *b ? 1 : 0;
+    if (auto* f = std::get_if<float>(&value)) return static_cast<int>(*f);
+    return 0;
+}
+
+float SceneActions::ArgFloat(const PersistentCall& call, const SceneValue& value) {
+    if (!call.argument.empty()) {
+        float v = 0;
+        const char* b = call.argument.data();
+        const char* e = b + call.argument.size();
+        auto [p, ec] = std::from_chars(b, e, v);
+        if (ec != std::errc() || p != e) {
+            Log::Warning("scene event: " + Describe(call) + ": \"" + call.argument +
+                         "\" is not a number, 0 is used");
+            return 0;
+        }
+        return v;
+    }
+    if (auto* f = std::get_if<float>(&value)) return *f;
+    if (auto* i = std::get_if<int>(&value)) return static_cast<float>(*i);
+    if (auto* b = std::get_if<bool>(&value)) return *b ? 1.0f : 0.0f;
+    return 0;
+}
+
+std::string SceneActions::ArgString(const PersistentCall& call, const SceneValue& value) {
+    if (!call.argument.empty()) return call.argument;
+    if (auto* s = std::get_if<std::string>(&value)) return *s;
+    return {};
+}
+
+}  // namespace engine

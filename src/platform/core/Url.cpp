@@ -1,0 +1,172 @@
+// Address checks and the desktop launcher (fork and exec, no shell) behind Url::Open.
+#include "platform/core/Url.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace engine {
+namespace {
+
+// Longest address handed on; a feedback mail with its escaped body stays far below.
+constexpr size_t kMaxUrlLength = 16384;
+
+struct UrlState {
+    Url::Mode mode = Url::Mode::LogOnly;
+    std::string launcher = "xdg-open";
+    std::function<bool(const std::string&, std::string&)> opener;
+};
+
+UrlState& State() {
+    static UrlState s;
+    return s;
+}
+
+[[maybe_unused]] const bool g_resetRegistered = (RegisterStaticReset(&Url::Reset), true);
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+// Why the address is refused, or empty when it is acceptable.
+std::string RefusalReason(std::string_view url) {
+    if (url.empty()) return "the address is empty";
+    if (url.size() > kMaxUrlLength) return "the address is longer than 16384 characters";
+    for (char ch : url) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == 0x7f) return "the address contains blanks or control characters";
+    }
+    size_t rest = 0;
+    if (StartsWithNoCase(url, "https://"))
+        rest = 8;
+    else if (StartsWithNoCase(url, "http://"))
+        rest = 7;
+    else if (StartsWithNoCase(url, "mailto:"))
+        return url.size() > 7 ? std::string() : "the mail address is empty";
+    else
+        return "only http, https and mailto addresses are opened";
+    if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#')
+        return "the address has no host";
+    return {};
+}
+
+// Starts `program url` detached from the game (double fork, so no zombie is left behind).
+// A close-on-exec pipe tells whether the exec itself worked.
+bool LaunchDetached(const std::string& program, const std::string& url, std::string& error) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()),
+                            nullptr};
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        error = std::string("pipe failed: ") + std::strerror(errno);
+        return false;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        error = std::string("fork failed: ") + std::strerror(errno);
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (child == 0) {
+        // Middle process: start the launcher in a grandchild and leave at once.
+        close(fds[0]);
+        const pid_t grandchild = fork();
+        if (grandchild == 0) {
+            setsid();
+            execvp(argv[0], argv.data());
+            const int e = errno;
+            [[maybe_unused]] ssize_t n = write(fds[1], &e, sizeof e);
+            _exit(127);
+        }
+        if (grandchild < 0) {
+            const int e = errno;
+            [[maybe_unused]] ssize_t n = write(fds[1], &e, sizeof e);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int execErrno = 0;
+    ssize_t got;
+    do {
+        got = read(fds[0], &execErrno, sizeof execErrno);
+    } while (got < 0 && errno == EINTR);
+    close(fds[0]);
+    if (got == static_cast<ssize_t>(sizeof execErrno)) {
+        error = "cannot start " + program + ": " + std::strerror(execErrno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Url::IsAllowed(std::string_view url) {
+    return RefusalReason(url).empty();
+}
+
+bool Url::Open(std::string_view url, std::string* error) {
+    std::string reason = RefusalReason(url);
+    std::string shown(url.substr(0, 200));
+    if (!reason.empty()) {
+        Log::Warning("[Url] refused to open \"" + shown + "\": " + reason);
+        if (error) *error = reason;
+        return false;
+    }
+    UrlState& s = State();
+    const std::string address(url);
+    std::string failure;
+    bool ok = true;
+    if (s.opener) {
+        ok = s.opener(address, failure);
+    } else if (s.mode == Mode::Desktop) {
+        ok = LaunchDetached(s.launcher, address, failure);
+    } else {
+        Log::Info("[Url] open " + shown);
+        return true;
+    }
+    if (!ok) {
+        Log::Warning("[Url] could not open \"" + shown + "\": " + failure);
+        if (error) *error = failure;
+        return false;
+    }
+    Log::Info("[Url] opened " + shown);
+    return true;
+}
+
+void Url::SetMode(Mode mode) {
+    State().mode = mode;
+}
+
+Url::Mode Url::mode() {
+    return State().mode;
+}
+
+void Url::SetDesktopLauncher(std::string program) {
+    State().launcher = program.empty() ? std::string("xdg-open") : std::move(program);
+}
+
+void Url::SetOpener(std::function<bool(const std::string&, std::string&)> opener) {
+    State().opener = std::move(opener);
+}
+
+void Url::Reset() {
+    State() = UrlState{};
+}
+
+}  // namespace engine

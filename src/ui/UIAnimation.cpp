@@ -1,0 +1,557 @@
+// UIAnimation: requests, animations, cascades, positions and the static tween helpers.
+#include "ui/UIAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/core/Log.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "ui/UIManager.h"
+
+using engine::Log;
+using engine::RectTransform;
+using engine::Ref;
+using engine::Tweens;
+using engine::Vector2;
+using Status = UIAnimation::UIAnimStatus;
+
+namespace {
+
+const char* TypeName(UIAnimation::Type t) {
+    switch (t) {
+        case UIAnimation::Type::None:
+            return "None";
+        case UIAnimation::Type::SlideIn:
+            return "SlideIn";
+        case UIAnimation::Type::SlideOut:
+            return "SlideOut";
+        case UIAnimation::Type::FadeIn:
+            return "FadeIn";
+        case UIAnimation::Type::FadeOut:
+            return "FadeOut";
+    }
+    return "Unknown";
+}
+
+// Getter/setter of a rectangle's anchored position for tweens; a destroyed rectangle reads (0, 0)
+// and ignores writes (the tween dies with its target anyway).
+auto AnchoredGetter(Ref<RectTransform> rt) {
+    return [rt] { return rt ? rt->anchoredPosition() : Vector2{}; };
+}
+auto AnchoredSetter(Ref<RectTransform> rt) {
+    return [rt](Vector2 p) {
+        if (RectTransform* r = rt.get()) r->SetAnchoredPosition(p);
+    };
+}
+
+// The direct children of `go` whose panels follow their parent, in child order.
+std::vector<UIAnimation*> CascadeChildren(engine::GameObject* go) {
+    std::vector<UIAnimation*> out;
+    for (const auto& child : go->children()) {
+        if (child->destroying()) continue;
+        UIAnimation* a = child->GetComponent<UIAnimation>();
+        if (a && !a->dontPlayWithParent) out.push_back(a);
+    }
+    return out;
+}
+
+bool Contains(const std::vector<Ref<UIAnimation>>& list, const UIAnimation* a) {
+    return std::any_of(list.begin(), list.end(),
+                       [a](const Ref<UIAnimation>& r) { return r.get() == a; });
+}
+
+}  // namespace
+
+// --- fields and lifecycle ---------------------------------------------------------------------
+
+void UIAnimation::Fields(engine::FieldList<UIAnimation>& f) {
+    f.Add("navigation", &UIAnimation::navigation)
+        .Add("dontPlayWithParent", &UIAnimation::dontPlayWithParent)
+        .Add("hideAtStart", &UIAnimation::hideAtStart)
+        .Add("hideAtEnd", &UIAnimation::hideAtEnd)
+        .Add("animationAtStart", &UIAnimation::animationAtStart)
+        .Add("status", &UIAnimation::status)
+        .Add("animationIn", &UIAnimation::animationIn)
+        .Add("startPos", &UIAnimation::startPos)
+        .Add("timeAnimationIn", &UIAnimation::timeAnimationIn)
+        .Add("timeDelayIn", &UIAnimation::timeDelayIn)
+        .Add("m_StartEvent", &UIAnimation::m_StartEvent)
+        .Add("m_ShowCompletedEvent", &UIAnimation::m_ShowCompletedEvent)
+        .Add("animationOut", &UIAnimation::animationOut)
+        .Add("endPos", &UIAnimation::endPos)
+        .Add("timeAnimationOut", &UIAnimation::timeAnimationOut)
+        .Add("timeDelayOut", &UIAnimation::timeDelayOut)
+        .Add("m_HideCompletedEvent", &UIAnimation::m_HideCompletedEvent);
+}
+
+PW_REGISTER_COMPONENT(UIAnimation);
+PW_SCENE_ACTION(UIAnimation, "Show", [](UIAnimation& a) { a.Show(); });
+PW_SCENE_ACTION(UIAnimation, "ShowPlayback", [](UIAnimation& a) { a.Show(true); });
+PW_SCENE_ACTION(UIAnimation, "Hide", [](UIAnimation& a) { a.Hide(); });
+
+void UIAnimation::Awake() {
+    rectTransform = GetComponent<RectTransform>();
+}
+
+void UIAnimation::Start() {
+    try {
+        gameObject()->SetActive(!hideAtStart);
+        if (animationAtStart) Show();
+    } catch (const std::exception& e) {
+        Log::Error("[UIAnimation] " + gameObject()->name() + " " + e.what());
+    }
+}
+
+void UIAnimation::SetStatus(UIAnimStatus value) {
+    if (status == value) return;
+    status = value;
+    OnStatusChanged.Invoke(value);
+}
+
+RectTransform* UIAnimation::GetRectTransform() {
+    if (!rectTransform) rectTransform = GetComponent<RectTransform>();
+    return rectTransform.get();
+}
+
+RectTransform* UIAnimation::RequireRect() {
+    RectTransform* rt = GetRectTransform();
+    if (!rt) throw engine::MissingReferenceError("the panel has no RectTransform");
+    return rt;
+}
+
+engine::CanvasGroup* UIAnimation::GroupFor(bool addWhenMissing) {
+    if (!canvasGroup) canvasGroup = GetComponent<engine::CanvasGroup>();
+    if (!canvasGroup && addWhenMissing)
+        canvasGroup = gameObject()->AddComponent<engine::CanvasGroup>();
+    return canvasGroup.get();
+}
+
+// --- requests ---------------------------------------------------------------------------------
+
+void UIAnimation::Show(UIAction onStart, UIAction onCompleted, UIAction onHide, bool playback) {
+    onHideCompleted = std::move(onHide);
+    UIManager::DoStartCoroutine(
+        ShowAsync(Ref<UIAnimation>(this), playback, std::move(onStart), std::move(onCompleted)));
+}
+
+void UIAnimation::Hide(UIAction onCompleted) {
+    UIManager::DoStartCoroutine(HideAsync(Ref<UIAnimation>(this), std::move(onCompleted)));
+}
+
+engine::Sequence UIAnimation::ShowAsync(Ref<UIAnimation> self, bool playback, UIAction onStart,
+                                        UIAction onCompleted) {
+    UIAnimation* a = self.get();
+    if (!a) co_return;
+    // While a screen (or popup) of the same role animates in, another one's show is dropped.
+    for (const auto* list : {&UIManager::listScreen(), &UIManager::listPopup()})
+        for (const Ref<UIAnimation>& r : *list)
+            if (r && r->navigation == a->navigation && r->status == Status::IsAnimationShow)
+                co_return;
+    while (self && self->IsAnimation())
+        co_await engine::NextFrame{};
+    if (!self || self->status == Status::IsShow) co_return;
+    self->SetStatus(Status::IsAnimationShow);
+    self->Play(self->animationIn, playback, std::move(onStart), std::move(onCompleted), nullptr);
+}
+
+engine::Sequence UIAnimation::HideAsync(Ref<UIAnimation> self, UIAction onCompleted) {
+    while (self && self->IsAnimation())
+        co_await engine::NextFrame{};
+    if (!self || self->status == Status::IsHide) co_return;
+    self->SetStatus(Status::IsAnimationHide);
+    self->Play(self->animationOut, false, nullptr, nullptr, std::move(onCompleted));
+}
+
+void UIAnimation::Register() {
+    if (navigation == NavigationType::Popup) {
+        auto& list = UIManager::listPopup();
+        if (!Contains(list, this)) list.emplace_back(this);
+        UIManager::SetCurPopup(this);
+    } else if (navigation == NavigationType::Screen) {
+        auto& list = UIManager::listScreen();
+        if (!Contains(list, this)) list.emplace_back(this);
+        UIManager::SetCurScreen(this);
+    }
+}
+
+void UIAnimation::Play(Type type, bool playBack, UIAction onStart, UIAction onShowCompleted,
+                       UIAction onHideCompleted_) {
+    try {
+        Register();
+        switch (type) {
+            case Type::SlideIn:
+                SlideIn(RequireRect(), GetPosition(playBack ? endPos : startPos), timeAnimationIn,
+                        timeDelayIn, std::move(onStart), std::move(onShowCompleted),
+                        engine::Ease::OutCubic);
+                break;
+            case Type::SlideOut:
+                SlideOut(RequireRect(), GetPosition(playBack ? startPos : endPos), timeAnimationOut,
+                         timeDelayOut, std::move(onHideCompleted_), engine::Ease::InCubic);
+                break;
+            case Type::FadeIn:
+                FaceIn(RequireRect(), timeAnimationIn, timeDelayIn, 1, std::move(onStart),
+                       std::move(onShowCompleted), engine::Ease::OutCubic);
+                break;
+            case Type::FadeOut:
+                FaceOut(RequireRect(), timeAnimationOut, timeDelayOut, 0,
+                        std::move(onHideCompleted_), engine::Ease::InCubic);
+                break;
+            default:
+                Log::Warning("[UIAnimation] " + gameObject()->name() + " " + TypeName(type) +
+                             " not implemented!");
+                // A request must not leave the panel animating for ever: finish it at once.
+                if (status == Status::IsAnimationShow) {
+                    gameObject()->SetActive(true);
+                    if (onStart) onStart();
+                    m_StartEvent.Invoke();
+                    FinishShow(std::move(onShowCompleted));
+                } else if (status == Status::IsAnimationHide) {
+                    FinishHide(std::move(onHideCompleted_));
+                }
+                break;
+        }
+    } catch (const std::exception& e) {
+        SetStatus(Status::IsHide);
+        Log::Error("[UIAnimation] " + gameObject()->name() + " " + e.what());
+    }
+}
+
+// --- the animations ---------------------------------------------------------------------------
+
+void UIAnimation::FinishShow(UIAction actionOnComplete) {
+    Ref<UIAnimation> self(this);
+    ShowElements([self, actionOnComplete = std::move(actionOnComplete)] {
+        UIAnimation* a = self.get();
+        if (!a) return;
+        a->SetStatus(Status::IsShow);
+        if (actionOnComplete) actionOnComplete();
+        if (self) self->m_ShowCompletedEvent.Invoke();
+    });
+}
+
+void UIAnimation::FinishHide(UIAction actionOnComplete) {
+    SetStatus(Status::IsHide);
+    Ref<UIAnimation> self(this);
+    if (actionOnComplete) actionOnComplete();
+    if (!self) return;
+    m_HideCompletedEvent.Invoke();
+    if (!self) return;
+    if (onHideCompleted) {
+        UIAction once = std::move(onHideCompleted);
+        onHideCompleted = nullptr;
+        once();
+        if (!self) return;
+    }
+    gameObject()->SetActive(!hideAtEnd);
+}
+
+void UIAnimation::SlideIn(RectTransform* rt, Vector2 fromPosition, float timeAnimation,
+                          float timeDelay, UIAction actionOnStart, UIAction actionOnComplete,
+                          engine::Ease ease) {
+    if (engine::CanvasGroup* group = GroupFor(false)) group->alpha = 1;
+    // A running animation of the rectangle ends first (its completion may hide the object), so
+    // the slide starts from a settled panel that stays active.
+    Tweens::KillByTarget(rt, true);
+    gameObject()->SetActive(true);
+    rt->SetAnchoredPosition(fromPosition);
+    Ref<UIAnimation> self(this);
+    Ref<RectTransform> rref(rt);
+    Tweens::To(AnchoredGetter(rref), AnchoredSetter(rref), UIManager::startAnchoredPosition2D,
+               timeAnimation)
+        .SetDelay(timeDelay)
+        .SetEase(ease)
+        .SetUpdate(true)
+        .SetTarget(rt)
+        .OnStart([self, actionOnStart = std::move(actionOnStart)] {
+            if (actionOnStart) actionOnStart();
+            if (self) self->m_StartEvent.Invoke();
+        })
+        .OnComplete([self, actionOnComplete = std::move(actionOnComplete)]() mutable {
+            if (self) self->FinishShow(std::move(actionOnComplete));
+        });
+}
+
+void UIAnimation::SlideOut(RectTransform* rt, Vector2 toPosition, float timeAnimation,
+                           float timeDelay, UIAction actionOnComplete, engine::Ease ease) {
+    Tweens::KillByTarget(rt, true);
+    Ref<UIAnimation> self(this);
+    Ref<RectTransform> rref(rt);
+    Tweens::To(AnchoredGetter(rref), AnchoredSetter(rref), toPosition, timeAnimation)
+        .SetDelay(timeDelay)
+        .SetEase(ease)
+        .SetUpdate(true)
+        .SetTarget(rt)
+        .OnComplete([self, actionOnComplete = std::move(actionOnComplete)]() mutable {
+            if (self) self->FinishHide(std::move(actionOnComplete));
+        });
+    HideElements(nullptr);
+}
+
+void UIAnimation::FaceIn(RectTransform* rt, float timeAnimation, float timeDelay, float end,
+                         UIAction actionOnStart, UIAction actionOnComplete, engine::Ease ease) {
+    engine::CanvasGroup* group = GroupFor(true);
+    Tweens::KillByTarget(group, true);
+    Tweens::KillByTarget(rt, true);
+    group->alpha = 0;
+    gameObject()->SetActive(true);
+    Ref<UIAnimation> self(this);
+    Ref<RectTransform> rref(rt);
+    Ref<engine::CanvasGroup> gref(group);
+    auto fade = [self, gref, timeAnimation, timeDelay, end, ease,
+                 actionOnStart = std::move(actionOnStart),
+                 actionOnComplete = std::move(actionOnComplete)]() mutable {
+        engine::CanvasGroup* g = gref.get();
+        if (!self || !g) return;
+        Tweens::To([gref] { return gref ? gref->alpha : 0.0f; },
+                   [gref](float a) {
+                       if (engine::CanvasGroup* cg = gref.get()) cg->alpha = a;
+                   },
+                   end, timeAnimation)
+            .SetDelay(timeDelay)
+            .SetEase(ease)
+            .SetUpdate(true)
+            .SetTarget(g)
+            .OnStart([self, actionOnStart = std::move(actionOnStart)] {
+                if (actionOnStart) actionOnStart();
+                if (self) self->m_StartEvent.Invoke();
+            })
+            .OnComplete([self, actionOnComplete = std::move(actionOnComplete)]() mutable {
+                if (self) self->FinishShow(std::move(actionOnComplete));
+            });
+    };
+    // The panel is put home by a zero-length move; the fade follows when it completes.
+    Tweens::To(AnchoredGetter(rref), AnchoredSetter(rref), UIManager::startAnchoredPosition2D, 0)
+        .SetUpdate(true)
+        .SetTarget(rt)
+        .OnComplete(std::move(fade));
+}
+
+void UIAnimation::FaceOut(RectTransform* rt, float timeAnimation, float timeDelay, float end,
+                          UIAction actionOnComplete, engine::Ease ease) {
+    (void)rt;
+    engine::CanvasGroup* group = GroupFor(true);
+    Tweens::KillByTarget(group, true);
+    Ref<UIAnimation> self(this);
+    Ref<engine::CanvasGroup> gref(group);
+    Tweens::To([gref] { return gref ? gref->alpha : 0.0f; },
+               [gref](float a) {
+                   if (engine::CanvasGroup* cg = gref.get()) cg->alpha = a;
+               },
+               end, timeAnimation)
+        .SetDelay(timeDelay)
+        .SetEase(ease)
+        .SetUpdate(true)
+        .SetTarget(group)
+        .OnComplete([self, actionOnComplete = std::move(actionOnComplete)]() mutable {
+            if (self) self->FinishHide(std::move(actionOnComplete));
+        });
+    HideElements(nullptr);
+}
+
+// --- cascade ----------------------------------------------------------------------------------
+
+void UIAnimation::ShowElements(UIAction actionOnCompleted) {
+    const std::vector<UIAnimation*> children = CascadeChildren(gameObject());
+    if (children.empty()) {
+        if (actionOnCompleted) actionOnCompleted();
+        return;
+    }
+    std::vector<Ref<UIAnimation>> refs(children.begin(), children.end());
+    for (size_t i = 0; i < refs.size(); ++i) {
+        UIAnimation* child = refs[i].get();
+        if (!child) continue;
+        const bool last = i + 1 == refs.size();
+        child->Play(child->animationIn, false, nullptr,
+                    last ? std::move(actionOnCompleted) : nullptr, nullptr);
+    }
+}
+
+void UIAnimation::HideElements(UIAction actionOnCompleted) {
+    const std::vector<UIAnimation*> children = CascadeChildren(gameObject());
+    if (children.empty()) {
+        if (actionOnCompleted) actionOnCompleted();
+        return;
+    }
+    std::vector<Ref<UIAnimation>> refs(children.begin(), children.end());
+    for (size_t i = 0; i < refs.size(); ++i) {
+        UIAnimation* child = refs[i].get();
+        if (!child) continue;
+        const bool last = i + 1 == refs.size();
+        child->Play(child->animationOut, false, nullptr, nullptr,
+                    last ? std::move(actionOnCompleted) : nullptr);
+    }
+}
+
+Vector2 UIAnimation::GetPosition(MovePosition movePosition) {
+    return PanelPosition(GetRectTransform(), static_cast<int>(movePosition), gameObject()->name());
+}
+
+// --- static tweens ----------------------------------------------------------------------------
+
+namespace {
+bool Missing(const void* target, const char* operation) {
+    if (target) return false;
+    Log::Error(std::string("[UIAnimation] ") + operation + ": the target is missing");
+    return true;
+}
+}  // namespace
+
+void UIAnimation::DoShakeScreen(engine::Transform* target, float duration, float strength,
+                                float delay, UIAction onDone) {
+    if (Missing(target, "DoShakeScreen")) return;
+    engine::Tween t =
+        Tweens::ShakePosition(target, duration, strength, 10, 90, false, true).SetDelay(delay);
+    if (onDone) t.OnComplete([onDone = std::move(onDone)] { onDone(); });
+}
+
+void UIAnimation::DoScale(engine::Transform* target, float scaleTo, float duration, float delay,
+                          bool autoRevese) {
+    if (Missing(target, "DoScale")) return;
+    Tweens::KillByTarget(target, false);
+    if (!autoRevese) {
+        Tweens::Scale(target, scaleTo, 0.35f * duration).SetEase(engine::Ease::InCubic);
+        return;
+    }
+    engine::TweenSequence s = Tweens::NewSequence();
+    s.Append(Tweens::Scale(target, scaleTo, 0.35f * duration).SetEase(engine::Ease::InCubic))
+        .Append(Tweens::Scale(target, 1.0f, 0.65f * duration).SetEase(engine::Ease::OutCubic))
+        .SetDelay(delay)
+        .SetTarget(target);
+}
+
+void UIAnimation::DoMoveZ(engine::Transform* target, float from, float to, float duration,
+                          float delay, bool autoRevese, UIAction onDone) {
+    if (Missing(target, "DoMoveZ")) return;
+    Tweens::KillByTarget(target, false);
+    auto done = [onDone = std::move(onDone)] {
+        if (onDone) onDone();
+    };
+    if (!autoRevese) {
+        Tweens::LocalMoveZ(target, to, duration)
+            .SetEase(engine::Ease::OutCubic)
+            .SetDelay(delay)
+            .OnComplete(std::move(done));
+        return;
+    }
+    engine::TweenSequence s = Tweens::NewSequence();
+    s.Append(Tweens::LocalMoveZ(target, to, 0.7f * duration).SetEase(engine::Ease::InCubic))
+        .Append(Tweens::LocalMoveZ(target, from, 0.3f * duration).SetEase(engine::Ease::OutCubic))
+        .SetDelay(delay)
+        .SetTarget(target)
+        .OnComplete(std::move(done));
+}
+
+void UIAnimation::DoRotateZ(engine::Transform* target, float to, float duration, float delay,
+                            UIAction onDone) {
+    if (Missing(target, "DoRotateZ")) return;
+    Tweens::KillByTarget(target, false);
+    Tweens::Rotate(target, {0, 0, to}, 0.7f * duration, engine::RotateMode::Shortest)
+        .SetEase(engine::Ease::InOutCubic)
+        .SetDelay(delay)
+        .OnComplete([onDone = std::move(onDone)] {
+            if (onDone) onDone();
+        });
+}
+
+void UIAnimation::DoAlpha(engine::UIImage* image, float from, float to, float duration, float delay,
+                          bool autoRevese, UIAction onDone) {
+    if (Missing(image, "DoAlpha")) return;
+    Tweens::KillByTarget(image, false);
+    image->color.a = from;
+    Ref<engine::UIImage> ref(image);
+    auto get = [ref] { return ref ? ref->color : engine::Color::clear(); };
+    auto set = [ref](engine::Color c) {
+        if (engine::UIImage* i = ref.get()) i->color = c;
+    };
+    auto done = [onDone = std::move(onDone)] {
+        if (onDone) onDone();
+    };
+    if (!autoRevese) {
+        Tweens::Fade(get, set, to, duration)
+            .SetEase(engine::Ease::OutCubic)
+            .SetTarget(image)
+            .OnComplete(std::move(done));
+        return;
+    }
+    engine::TweenSequence s = Tweens::NewSequence();
+    s.Append(Tweens::Fade(get, set, to, 0.7f * duration).SetEase(engine::Ease::InCubic))
+        .Append(Tweens::Fade(get, set, from, 0.3f * duration).SetEase(engine::Ease::OutCubic))
+        .SetDelay(delay)
+        .SetTarget(image)
+        .OnComplete(std::move(done));
+}
+
+float UIAnimation::NumberDuration(int endValue, float timeAnimationScale) {
+    return std::clamp(static_cast<float>(endValue) * timeAnimationScale, 0.25f, 1.5f);
+}
+
+std::string UIAnimation::FormatNumber(const std::string& fomat, long long value) {
+    auto plain = std::to_string(value);
+    auto grouped = [&] {
+        std::string digits = std::to_string(value < 0 ? -value : value);
+        std::string out;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+            out += digits[i];
+        }
+        return value < 0 ? "-" + out : out;
+    };
+    if (fomat.empty()) return plain;
+    std::string out;
+    for (size_t i = 0; i < fomat.size();) {
+        if (fomat.compare(i, 3, "{0}") == 0) {
+            out += plain;
+            i += 3;
+            continue;
+        }
+        if (fomat.compare(i, 3, "{0:") == 0) {
+            const size_t close = fomat.find('}', i);
+            if (close != std::string::npos) {
+                const std::string spec = fomat.substr(i + 3, close - i - 3);
+                out += (spec == "N0" || spec == "n0" || spec == "#,##0") ? grouped() : plain;
+                i = close + 1;
+                continue;
+            }
+        }
+        out += fomat[i++];
+    }
+    return out;
+}
+
+void UIAnimation::DoNumber(engine::Text* text, int startValue, int endValue,
+                           const std::string& fomat, UIAction onDone) {
+    DoNumber(text, startValue, endValue, fomat, 0.01f, "", "", std::move(onDone));
+}
+
+void UIAnimation::DoNumber(engine::Text* text, int startValue, int endValue,
+                           const std::string& fomat, float timeAnimationScale,
+                           const std::string& soundCount, const std::string& soundCompleted,
+                           UIAction onDone) {
+    (void)soundCount, (void)soundCompleted;  // the counting is silent
+    if (Missing(text, "DoNumber")) return;
+    text->text = std::to_string(startValue);
+    struct Counter {
+        float value;
+        long long shown;
+    };
+    auto counter = std::make_shared<Counter>(Counter{static_cast<float>(startValue), startValue});
+    Ref<engine::Text> ref(text);
+    auto format = std::make_shared<const std::string>(fomat);
+    Tweens::To([counter] { return counter->value; }, [counter](float v) { counter->value = v; },
+               static_cast<float>(endValue), NumberDuration(endValue, timeAnimationScale))
+        .SetTarget(text)
+        .OnUpdate([counter, ref, format] {
+            const long long v = static_cast<long long>(std::floor(counter->value));
+            if (v == counter->shown) return;
+            counter->shown = v;
+            if (engine::Text* t = ref.get()) t->text = FormatNumber(*format, v);
+        })
+        .OnComplete([ref, format, endValue, onDone = std::move(onDone)] {
+            if (engine::Text* t = ref.get()) t->text = FormatNumber(*format, endValue);
+            if (onDone) onDone();
+        });
+}

@@ -1,0 +1,150 @@
+// The autoplay runner: solution files (valid and broken), a full run over the shipped tap
+// levels through the pointer input, the failure lines, and the executable's data-folder rule.
+#include "app/Autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
+#include "../levelflow/LevelFlowFixture.h"
+#include "app/TemporaryNextLevel.h"
+#include "platform/core/Application.h"
+
+namespace {
+
+TEST(AutoplaySolutionTest, ParsesEveryActionKind) {
+    std::string error;
+    std::optional<app::Solution> s = app::ParseSolution(R"({"level": "Level_9", "actions": [
+        {"do": "wait", "seconds": 0.5},
+        {"do": "tap", "world": [1, -2]},
+        {"do": "hold", "screen": [10, 20], "seconds": 1.5},
+        {"do": "drag", "world": [[0, 0], [1, 0], [1, 1]], "seconds": 0.8},
+        {"do": "press", "object": "Canvas/Next"}]})",
+                                                        error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->level, "Level_9");
+    ASSERT_EQ(s->actions.size(), 5u);
+    using K = app::SolutionAction::Kind;
+    EXPECT_EQ(s->actions[0].kind, K::Wait);
+    EXPECT_DOUBLE_EQ(s->actions[0].seconds, 0.5);
+    EXPECT_EQ(s->actions[1].points, (std::vector<engine::Vector2>{{1, -2}}));
+    EXPECT_FALSE(s->actions[1].screen);
+    EXPECT_TRUE(s->actions[2].screen);
+    EXPECT_DOUBLE_EQ(s->actions[2].seconds, 1.5);
+    EXPECT_EQ(s->actions[3].points.size(), 3u);
+    EXPECT_EQ(s->actions[4].object, "Canvas/Next");
+}
+
+struct BadSolution {
+    const char* json;
+    const char* message;
+};
+
+class AutoplayBadSolutionTest : public ::testing::TestWithParam<BadSolution> {};
+
+TEST_P(AutoplayBadSolutionTest, IsRejectedWithAClearReason) {
+    std::string error;
+    EXPECT_FALSE(app::ParseSolution(GetParam().json, error));
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AutoplayBadSolutionTest,
+    ::testing::Values(BadSolution{"[1, 2", "not a JSON object"},
+                      BadSolution{R"({"level": "L"})", "\"actions\" must be a list"},
+                      BadSolution{R"({"actions": [{"seconds": 1}]})", "action 1: needs \"do\""},
+                      BadSolution{R"({"actions": [{"do": "wait"}]})", "\"seconds\""},
+                      BadSolution{R"({"actions": [{"do": "wait", "seconds": -1}]})", ">= 0"},
+                      BadSolution{R"({"actions": [{"do": "tap"}]})", "\"world\" or \"screen\""},
+                      BadSolution{R"({"actions": [{"do": "tap", "world": [1]}]})", "[x, y]"},
+                      BadSolution{
+                          R"({"actions": [{"do": "drag", "world": [[0, 0]], "seconds": 1}]})",
+                          "at least two"},
+                      BadSolution{R"({"actions": [{"do": "press"}]})", "needs \"object\""},
+                      BadSolution{R"({"actions": [{"do": "wait", "seconds": 1}, {"do": "jump"}]})",
+                                  "action 2: unknown action \"jump\""}));
+
+class AutoplayRunnerTest : public levelflow_testing::WorldFixture {
+  protected:
+    // The game scene with a catalogue of `stages` stages (cut, or extended with stages that
+    // have no template).
+    app::AutoplayRunner* Start(int stages, double limitSeconds) {
+        LoadGameScene();
+        StagesAsset& catalogue = *DataManager::stagesAsset();
+        if (static_cast<size_t>(stages) < catalogue.list.size())
+            catalogue.list.resize(static_cast<size_t>(stages));
+        else
+            catalogue.AddLevel(stages);
+        engine::GameObject::Create("TemporaryNextLevel")->AddComponent<TemporaryNextLevel>();
+        app::AutoplayRunner* runner = app::StartAutoplay();
+        runner->levelTimeLimitSeconds = limitSeconds;
+        runner->output = [this](const std::string& line) { lines.push_back(line); };
+        return runner;
+    }
+    void RunToQuit(double seconds) {
+        RunUntil([] { return engine::Application::quitRequested(); }, seconds);
+    }
+    void TearDown() override {
+        engine::Application::Reset();
+        WorldFixture::TearDown();
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(AutoplayRunnerTest, PlaysEveryStageInOrderThroughThePointerInput) {
+    app::AutoplayRunner* runner = Start(3, 30.0);
+    RunToQuit(120.0);
+    ASSERT_TRUE(runner->done());
+    EXPECT_EQ(runner->exitCode(), 0);
+    ASSERT_EQ(lines.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(lines[static_cast<size_t>(i)].starts_with("Level_" + std::to_string(i + 1) +
+                                                              " finished in "))
+            << lines[static_cast<size_t>(i)];
+    EXPECT_EQ(lines[3], "autoplay: 3 of 3 levels finished");
+    EXPECT_EQ(DataManager::stagesAsset()->list[2].winCount, 1);
+}
+
+TEST_F(AutoplayRunnerTest, StageWithoutALevelFailsAfterTheTimeLimit) {
+    app::AutoplayRunner* runner = Start(4, 8.0);  // Level_4 has no template
+    RunToQuit(120.0);
+    ASSERT_TRUE(runner->done());
+    EXPECT_EQ(runner->exitCode(), 1);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[3],
+              "Level_4 did not finish: no level was shown within 8.0 s (its template is missing "
+              "or cannot be loaded)");
+    EXPECT_EQ(lines[4], "autoplay: 3 of 4 levels finished");
+}
+
+TEST_F(AutoplayRunnerTest, RunStoppedEarlyReportsTheLevelInPlay) {
+    app::AutoplayRunner* runner = Start(3, 30.0);
+    world->Run(20);
+    runner->Stop("the run ended before the level finished");
+    EXPECT_EQ(runner->exitCode(), 1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Level_1 did not finish: the run ended before the level finished");
+}
+
+TEST(AutoplayCommandTest, RefusesADataFolderThatHoldsASave) {
+    engine::testing::TempFolder dir;
+    engine::testing::WriteText(dir / "GameData.gd", "precious");
+    std::string cmd = std::string(PW_GAME_EXE) + " --headless --autoplay --data-dir " +
+                      dir.path().string() + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        out.append(buf.data(), n);
+    int raw = pclose(pipe);
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << out;
+    EXPECT_NE(out.find("already holds GameData.gd"), std::string::npos) << out;
+    EXPECT_EQ(engine::testing::ReadText(dir / "GameData.gd"), "precious");
+}
+
+}  // namespace
