@@ -86,6 +86,19 @@ int RunLoop(engine::World& world, engine::Backend& backend, const Options& o) {
     return 0;
 }
 
+// The log goes to the data folder; a log past 1 MiB is kept as one previous generation so the
+// file never grows without bound.
+void OpenLogFile() {
+    const std::filesystem::path log = engine::DataFolder::Join("puzzlewink.log");
+    std::error_code ec;
+    if (std::filesystem::file_size(log, ec) > (1u << 20) && !ec) {
+        std::filesystem::path old = log;
+        old += ".1";
+        std::filesystem::rename(log, old, ec);
+    }
+    engine::Log::SetFile(log);
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -116,7 +129,7 @@ int Main(int argc, char** argv) {
     } else if (!o.dataDir.empty()) {
         engine::DataFolder::SetOverride(o.dataDir);
     }
-    engine::Log::SetFile(engine::DataFolder::Join("puzzlewink.log"));
+    OpenLogFile();
 
     int status = 0;
     {

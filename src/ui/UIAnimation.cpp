@@ -511,8 +511,8 @@ std::string UIAnimation::FormatNumber(const std::string& fomat, long long value)
         if (fomat.compare(i, 3, "{0:") == 0) {
             const size_t close = fomat.find('}', i);
             if (close != std::string::npos) {
-                const std::string spec = fomat.substr(i + 3, close - i - 3);
-                out += (spec == "N0" || spec == "n0" || spec == "#,##0") ? grouped() : plain;
+                const std::string pattern = fomat.substr(i + 3, close - i - 3);
+                out += (pattern == "N0" || pattern == "n0" || pattern == "#,##0") ? grouped() : plain;
                 i = close + 1;
                 continue;
             }

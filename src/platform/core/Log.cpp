@@ -74,7 +74,11 @@ void Log::SetFile(const std::filesystem::path& path) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file.is_open()) s.file.close();
-    if (!path.empty()) s.file.open(path, std::ios::app);
+    if (path.empty()) return;
+    s.file.open(path, std::ios::app);
+    if (!s.file.is_open())
+        std::fprintf(stderr, "[warning] cannot write the log file %s; logging to stderr only\n",
+                     path.string().c_str());
 }
 
 LogCapture::LogCapture() {
