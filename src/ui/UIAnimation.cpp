@@ -355,22 +355,15 @@ void UIAnimation::FaceOut(RectTransform* rt, float timeAnimation, float timeDela
 // --- cascade ----------------------------------------------------------------------------------
 
 void UIAnimation::ShowElements(UIAction actionOnCompleted) {
-    const std::vector<UIAnimation*> children = CascadeChildren(gameObject());
-    if (children.empty()) {
-        if (actionOnCompleted) actionOnCompleted();
-        return;
-    }
-    std::vector<Ref<UIAnimation>> refs(children.begin(), children.end());
-    for (size_t i = 0; i < refs.size(); ++i) {
-        UIAnimation* child = refs[i].get();
-        if (!child) continue;
-        const bool last = i + 1 == refs.size();
-        child->Play(child->animationIn, false, nullptr,
-                    last ? std::move(actionOnCompleted) : nullptr, nullptr);
-    }
+    PlayCascade(true, std::move(actionOnCompleted));
 }
 
 void UIAnimation::HideElements(UIAction actionOnCompleted) {
+    PlayCascade(false, std::move(actionOnCompleted));
+}
+
+// Plays every cascading child's in (or out) animation; the completion goes with the last child.
+void UIAnimation::PlayCascade(bool show, UIAction actionOnCompleted) {
     const std::vector<UIAnimation*> children = CascadeChildren(gameObject());
     if (children.empty()) {
         if (actionOnCompleted) actionOnCompleted();
@@ -380,9 +373,11 @@ void UIAnimation::HideElements(UIAction actionOnCompleted) {
     for (size_t i = 0; i < refs.size(); ++i) {
         UIAnimation* child = refs[i].get();
         if (!child) continue;
-        const bool last = i + 1 == refs.size();
-        child->Play(child->animationOut, false, nullptr, nullptr,
-                    last ? std::move(actionOnCompleted) : nullptr);
+        UIAction done = i + 1 == refs.size() ? std::move(actionOnCompleted) : nullptr;
+        if (show)
+            child->Play(child->animationIn, false, nullptr, std::move(done), nullptr);
+        else
+            child->Play(child->animationOut, false, nullptr, nullptr, std::move(done));
     }
 }
 
@@ -512,7 +507,8 @@ std::string UIAnimation::FormatNumber(const std::string& fomat, long long value)
             const size_t close = fomat.find('}', i);
             if (close != std::string::npos) {
                 const std::string pattern = fomat.substr(i + 3, close - i - 3);
-                out += (pattern == "N0" || pattern == "n0" || pattern == "#,##0") ? grouped() : plain;
+                out +=
+                    (pattern == "N0" || pattern == "n0" || pattern == "#,##0") ? grouped() : plain;
                 i = close + 1;
                 continue;
             }

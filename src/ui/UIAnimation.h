@@ -114,6 +114,7 @@ class UIAnimation : public engine::Behaviour {
     // runs when the last of them has finished, or at once when there are none.
     void ShowElements(UIAction actionOnCompleted);
     void HideElements(UIAction actionOnCompleted);
+    void PlayCascade(bool show, UIAction actionOnCompleted);
 
     // The anchored position a MovePosition stands for (see UIManager::GetPosition).
     engine::Vector2 GetPosition(MovePosition movePosition);

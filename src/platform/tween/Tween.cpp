@@ -537,18 +537,21 @@ struct TweenManager::Impl {
     void Rewind(std::uint32_t s) {
         for (std::uint32_t ch = K(s).last; ch != kNone; ch = K(ch).prev) {
             Core& k = C(ch);
-            if ((k.flags & kAlive) && (k.flags & kReached) && TargetsAlive(k)) {
-                if (k.kind == Kind::Sequence) {
-                    Rewind(ch);
-                    K(ch).seqLoop = 0;
-                } else if (k.flags & kStarted) {
-                    RenderLeaf(ch, 0);
-                }
-            }
+            if ((k.flags & kAlive) && (k.flags & kReached) && TargetsAlive(k)) ShowStartOf(ch);
             k.flags &= ~(kReached | kComplete);
             k.elapsed = 0;
         }
         K(s).seqLastPos = 0;
+    }
+
+    // Shows a child as it was before the playhead reached it.
+    void ShowStartOf(std::uint32_t ch) {
+        if (C(ch).kind == Kind::Sequence) {
+            Rewind(ch);
+            K(ch).seqLoop = 0;
+        } else if (C(ch).flags & kStarted) {
+            RenderLeaf(ch, 0);
+        }
     }
 
     void EvalChild(std::uint32_t ch, double local, bool forward) {
@@ -563,12 +566,7 @@ struct TweenManager::Impl {
         if (tl < -kTimeEpsilon) {
             if (k.flags & kReached) {
                 // The playhead went back before this child (a yoyo sequence on its way back).
-                if (k.kind == Kind::Sequence) {
-                    Rewind(ch);
-                    K(ch).seqLoop = 0;
-                } else if (k.flags & kStarted) {
-                    RenderLeaf(ch, 0);
-                }
+                ShowStartOf(ch);
                 k.flags &= ~(kReached | kComplete);
                 k.elapsed = 0;
             }
