@@ -50,6 +50,17 @@ TEST_F(MainCommandTest, RunsTheSandboxHeadlessForNFrames) {
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
+TEST_F(MainCommandTest, GameSceneSavesOnQuitAndTheNextRunLoadsIt) {
+    const std::string data = Path("data");
+    RunResult first = RunGame("--headless --frames 60 --data-dir " + data);
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output.find("[LoadData] Error GameData NOT found"), std::string::npos);
+    ASSERT_TRUE(std::filesystem::exists(dir / "data" / "GameData.gd"));
+    RunResult second = RunGame("--headless --frames 60 --data-dir " + data);
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_NE(second.output.find("[LoadData] Done: GameData"), std::string::npos) << second.output;
+}
+
 TEST_F(MainCommandTest, MalformedSceneIsReportedAndFails) {
     std::ofstream(Path("bad.json"))
         << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})";
