@@ -27,12 +27,22 @@ std::filesystem::path FileExtend::FileNameToPath(std::string_view fileName) {
 }
 
 void FileExtend::SaveData(std::string_view fileName, const GameData& data) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = GameDataCodec::Encode(data);
+    } catch (const std::exception& e) {
+        engine::Log::Error("[SaveData] Exception: " + std::string(fileName) + " " + e.what());
+        return;
+    }
+    SaveBytes(fileName, bytes);
+}
+
+void FileExtend::SaveBytes(std::string_view fileName, std::span<const std::uint8_t> bytes) {
     const std::string name(fileName);
     try {
         const std::filesystem::path path = FileNameToPath(name + std::string(kSaveExtension));
         std::error_code ec;
         const bool existed = std::filesystem::exists(path, ec);
-        const std::vector<std::uint8_t> bytes = GameDataCodec::Encode(data);
         if (engine::FileResult r = engine::WriteFileAtomic(path, bytes); !r) {
             engine::Log::Error("[SaveData] Exception: " + name + " " + r.error);
             return;

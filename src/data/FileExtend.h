@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,8 @@ class FileExtend {
     // one in a single step, so a crash leaves either the old or the new save, never a torn one.
     // Failures are logged only.
     static void SaveData(std::string_view fileName, const GameData& data);
+    // The writing half of SaveData, for bytes already encoded (same file, same log lines).
+    static void SaveBytes(std::string_view fileName, std::span<const std::uint8_t> bytes);
 
     // Reads "<fileName>.gd". Null when the file is missing (a warning) or cannot be read as a
     // GameData graph (an error; the file stays as it is and a copy is kept as "<name>.gd.bad").

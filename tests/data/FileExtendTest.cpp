@@ -152,13 +152,18 @@ TEST_F(FileExtendTest, DeleteRemovesAFileAndLogsFailures) {
 
 // A child process saves two different states in turn, as fast as it can, and is killed at a
 // random moment inside a save. After every kill the file must read back as one of the two.
+// The states are encoded once up front so that the child spends its time writing files (where
+// a kill can tear one) rather than encoding; they are large so that any writer needs many
+// write calls.
 TEST_F(FileExtendTest, KillDuringSaveLeavesOldOrNewState) {
     using Clock = std::chrono::steady_clock;
-    const GameData a = WithStages(300, 111);
-    const GameData b = WithStages(100, 222);  // smaller: a torn write would leave A's tail
+    const GameData a = WithStages(3000, 111);
+    const GameData b = WithStages(1000, 222);  // smaller: a torn write would leave A's tail
+    const std::vector<std::uint8_t> bytesA = GameDataCodec::Encode(a);
+    const std::vector<std::uint8_t> bytesB = GameDataCodec::Encode(b);
     engine::Log::SetConsoleEnabled(false);
     const Clock::time_point before = Clock::now();
-    FileExtend::SaveData("GameData", a);
+    FileExtend::SaveBytes("GameData", bytesA);
     const auto saveTime = Clock::now() - before;
     std::mt19937 rng(20240601);
     for (int round = 0; round < 20; ++round) {
@@ -169,7 +174,7 @@ TEST_F(FileExtendTest, KillDuringSaveLeavesOldOrNewState) {
         if (child == 0) {
             close(pipeFds[0]);
             for (int i = 0;; ++i) {
-                FileExtend::SaveData("GameData", i % 2 ? a : b);
+                FileExtend::SaveBytes("GameData", i % 2 ? bytesA : bytesB);
                 const char tick = 1;
                 if (write(pipeFds[1], &tick, 1) != 1) _exit(1);
             }
