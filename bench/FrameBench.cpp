@@ -6,7 +6,7 @@
 namespace {
 
 class Spinner : public engine::Behaviour {
-public:
+  public:
     float angle = 0;
     void Update() override { angle += 90.0f * engine::Time::deltaTime(); }
 };
@@ -16,7 +16,8 @@ void BM_Frame1000Objects(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i)
         engine::GameObject::Create("Spinner " + std::to_string(i))->AddComponent<Spinner>();
     world.Step();  // run the Starts
-    for (auto _ : state) world.Step();
+    for (auto _ : state)
+        world.Step();
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_Frame1000Objects);

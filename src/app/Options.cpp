@@ -67,7 +67,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             size_t x = v->find('x');
             auto w = x == std::string::npos ? std::nullopt : ParseInt(v->substr(0, x), 64);
             auto h = x == std::string::npos ? std::nullopt : ParseInt(v->substr(x + 1), 64);
-            if (!w || !h) return {o, "--size needs WIDTHxHEIGHT of at least 64x64, got '" + *v + "'"};
+            if (!w || !h)
+                return {o, "--size needs WIDTHxHEIGHT of at least 64x64, got '" + *v + "'"};
             o.width = *w;
             o.height = *h;
         } else if (a == "--scene" || a == "--dump" || a == "--data-dir" || a == "--screenshot") {

@@ -6,8 +6,9 @@
 using app::ParseOptions;
 
 TEST(Options, ParsesTheRunFlags) {
-    auto r = ParseOptions({"--headless", "--frames", "120", "--scene", "a.json", "--data-dir", "/tmp/x",
-                           "--screenshot", "shots", "--shot-every", "30", "--size", "1080x1920"});
+    auto r =
+        ParseOptions({"--headless", "--frames", "120", "--scene", "a.json", "--data-dir", "/tmp/x",
+                      "--screenshot", "shots", "--shot-every", "30", "--size", "1080x1920"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 120);

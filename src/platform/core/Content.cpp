@@ -21,10 +21,12 @@ std::filesystem::path ExecutableDir() {
 const std::filesystem::path& Content::Root() {
     if (!Override().empty()) return Override();
     static const std::filesystem::path root = [] {
-        if (const char* env = std::getenv("PUZZLEWINK_CONTENT"); env && *env) return std::filesystem::path(env);
+        if (const char* env = std::getenv("PUZZLEWINK_CONTENT"); env && *env)
+            return std::filesystem::path(env);
         std::error_code ec;
         auto beside = ExecutableDir() / "content";
-        if (!ExecutableDir().empty() && std::filesystem::is_directory(beside / "scenes", ec)) return beside;
+        if (!ExecutableDir().empty() && std::filesystem::is_directory(beside / "scenes", ec))
+            return beside;
         return std::filesystem::path(PW_CONTENT_DIR);
     }();
     return root;
@@ -40,6 +42,8 @@ const std::filesystem::path& Content::BuildRoot() {
     return root;
 }
 
-void Content::SetRoot(const std::filesystem::path& root) { Override() = root; }
+void Content::SetRoot(const std::filesystem::path& root) {
+    Override() = root;
+}
 
 }  // namespace engine

@@ -30,7 +30,8 @@ void RegisterStaticReset(void (*reset)()) {
 void RunStaticResets() {
     // By index: a reset may register another one.
     auto& resets = StaticResets();
-    for (size_t i = 0; i < resets.size(); ++i) resets[i]();
+    for (size_t i = 0; i < resets.size(); ++i)
+        resets[i]();
 }
 
 double RealClock::NextStep() {
@@ -106,7 +107,9 @@ void World::SetPhaseHook(FramePhase phase, std::function<void()> hook) {
     (phase == FramePhase::Input ? inputHook_ : renderHook_) = std::move(hook);
 }
 
-void World::AddServiceTick(std::function<void()> tick) { serviceTicks_.push_back(std::move(tick)); }
+void World::AddServiceTick(std::function<void()> tick) {
+    serviceTicks_.push_back(std::move(tick));
+}
 
 void World::Step() {
     World* saved = g_current;
@@ -123,7 +126,8 @@ void World::Step() {
     // 2. Input and pointer callbacks.
     if (inputHook_) inputHook_();
     // 2b. Services complete the asynchronous work requested in earlier frames.
-    for (size_t i = 0; i < serviceTicks_.size(); ++i) serviceTicks_[i]();
+    for (size_t i = 0; i < serviceTicks_.size(); ++i)
+        serviceTicks_[i]();
     // 3. Start for components enabled since the last frame.
     RunStarts();
     // 4. Update, over the list as it stood when the step began.
@@ -249,8 +253,10 @@ void World::RunStarts() {
 
 void World::MarkDestroying(GameObject* go) {
     go->destroying_ = true;
-    for (auto& c : go->components()) c->destroying_ = true;
-    for (auto& child : go->children()) MarkDestroying(child.get());
+    for (auto& c : go->components())
+        c->destroying_ = true;
+    for (auto& child : go->children())
+        MarkDestroying(child.get());
 }
 
 void World::QueueDestroy(Object* object) {

@@ -10,7 +10,9 @@
 namespace engine {
 namespace {
 // typeid of the dynamic type, through a reference so no expression is evaluated inside typeid.
-const std::type_info& TypeIdOf(const Component& c) { return typeid(c); }
+const std::type_info& TypeIdOf(const Component& c) {
+    return typeid(c);
+}
 }  // namespace
 
 namespace {

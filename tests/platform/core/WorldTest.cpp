@@ -15,7 +15,7 @@ std::vector<std::string>* g_events = nullptr;
 
 // Records every callback it receives as "name:Callback".
 class Recorder : public Behaviour {
-public:
+  public:
     std::string label;
     std::function<void(Recorder&)> onUpdate;
     void Awake() override { Note("Awake"); }
@@ -30,14 +30,15 @@ public:
     void OnDestroy() override { Note("OnDestroy"); }
     void OnApplicationQuit() override { Note("Quit"); }
 
-private:
+  private:
     void Note(const char* what) {
-        if (g_events) g_events->push_back((label.empty() ? gameObject()->name() : label) + ":" + what);
+        if (g_events)
+            g_events->push_back((label.empty() ? gameObject()->name() : label) + ":" + what);
     }
 };
 
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_events = &events; }
     void TearDown() override { g_events = nullptr; }
     std::vector<std::string> Take() { return std::exchange(events, {}); }

@@ -16,7 +16,9 @@ class Host : public Behaviour {};
 
 struct Trace {
     std::vector<std::pair<std::string, int>> marks;  // label, frame
-    void Mark(const std::string& label) { marks.emplace_back(label, World::current()->frameCount()); }
+    void Mark(const std::string& label) {
+        marks.emplace_back(label, World::current()->frameCount());
+    }
     int FrameOf(const std::string& label) const {
         for (auto& [l, f] : marks)
             if (l == label) return f;
@@ -36,7 +38,7 @@ Sequence WaitReal(Trace& t, double s) {
 }
 
 class SequenceTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     Host* host = GameObject::Create("Host")->AddComponent<Host>();
     Trace trace;

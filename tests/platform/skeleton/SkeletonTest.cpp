@@ -21,7 +21,7 @@ const char* kArm = R"({
 })";
 
 class SkeletonTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     std::shared_ptr<const SkeletonData> data = SkeletonData::Parse(kArm, "arm.json");
     SkeletonAnimation* Spawn() {
@@ -110,7 +110,8 @@ TEST_F(SkeletonTest, BadFilesNameTheFaultyEntry) {
     const Case cases[] = {
         {R"({"bones": []})", "at least one bone"},
         {R"({"bones": [{"name": "a", "parent": "b"}]})", "bones[0]: parent 'b'"},
-        {R"({"bones": [{"name": "a"}], "animations": {"x": {}}})", "animations.x: needs a 'length'"},
+        {R"({"bones": [{"name": "a"}], "animations": {"x": {}}})",
+         "animations.x: needs a 'length'"},
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"length": 1, "bones": {"q": {}}}}})",
          "animations.x.bones.q: unknown bone"},
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"length": 1, "bones": {"a": {"rotate": [{"time": 2}]}}}}})",
