@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <thread>
 
 #include "AudioTestScene.h"
@@ -360,9 +362,9 @@ TEST_F(MusicManagerTest, LoadFindsTracksByNameAndReportsAMissingOneWithoutChangi
     };
     // Loads decode on a worker thread: step frames until each has come back.
     auto stepUntilReports = [&](size_t n) {
-        for (int i = 0; i < 1000000 && reports.size() < n; ++i) {
+        for (int i = 0; i < 20000 && reports.size() < n; ++i) {
             world.Step();
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
     music->StartSequence(MusicManager::Load(report, "theme"));

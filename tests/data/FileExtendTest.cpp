@@ -248,9 +248,9 @@ TEST_F(FileExtendTest, DOLoadResReportsSuccessNotFoundAndFail) {
     EXPECT_EQ(wrongKind.status, FileStatus::Fail);
     EXPECT_EQ(found.calls, 0);
     // The load runs on a worker thread and is checked once per frame.
-    for (int i = 0; i < 1000000 && (found.calls == 0 || missing.calls == 0); ++i) {
+    for (int i = 0; i < 20000 && (found.calls == 0 || missing.calls == 0); ++i) {
         world.Step();
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     world.Run(3);
     EXPECT_EQ(found.calls, 1);

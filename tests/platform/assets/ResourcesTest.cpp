@@ -1,6 +1,7 @@
 // Resource lookup by name: text, WAV clips, folders, unsafe names and background loads.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <thread>
@@ -100,9 +101,10 @@ TEST_F(ResourcesTest, BackgroundLoadCompletesInALaterFrame) {
     auto found = Resources::LoadAsync(ResourceKind::AudioClip, "Sounds/Victory");
     auto missing = Resources::LoadAsync(ResourceKind::Text, "Nothing/Here");
     EXPECT_FALSE(found->isDone());
-    for (int i = 0; i < 1000000 && !(found->isDone() && missing->isDone()); ++i) {
+    // The decoding thread needs real time, so this polls for up to 20 s of it, a frame a ms.
+    for (int i = 0; i < 20000 && !(found->isDone() && missing->isDone()); ++i) {
         world.Step();
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(found->isDone());
     ASSERT_TRUE(missing->isDone());
