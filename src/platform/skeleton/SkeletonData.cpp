@@ -188,6 +188,9 @@ std::shared_ptr<const SkeletonData> SkeletonData::Get(const std::string& id) {
     static std::map<std::string, std::shared_ptr<const SkeletonData>> cache;
     std::lock_guard lock(mutex);
     if (auto it = cache.find(id); it != cache.end()) return it->second;
+    if (!Content::IsSafeId(id))
+        throw SkeletonError("skeleton '" + id +
+                            "': an id must name a file inside the content folder");
     std::filesystem::path rel = id;
     if (rel.extension() != ".json") rel += ".json";
     if (!id.starts_with("skeletons/")) rel = std::filesystem::path("skeletons") / rel;
