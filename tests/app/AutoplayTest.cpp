@@ -39,9 +39,15 @@ TEST(AutoplaySolutionTest, ParsesEveryActionKind) {
 }
 
 struct BadSolution {
+    const char* name;  // the test's name suffix
     const char* json;
     const char* message;
 };
+
+// Printed by name, so the test list shows no memory contents.
+void PrintTo(const BadSolution& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AutoplayBadSolutionTest : public ::testing::TestWithParam<BadSolution> {};
 
@@ -53,19 +59,23 @@ TEST_P(AutoplayBadSolutionTest, IsRejectedWithAClearReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AutoplayBadSolutionTest,
-    ::testing::Values(BadSolution{"[1, 2", "not a JSON object"},
-                      BadSolution{R"({"level": "L"})", "\"actions\" must be a list"},
-                      BadSolution{R"({"actions": [{"seconds": 1}]})", "action 1: needs \"do\""},
-                      BadSolution{R"({"actions": [{"do": "wait"}]})", "\"seconds\""},
-                      BadSolution{R"({"actions": [{"do": "wait", "seconds": -1}]})", ">= 0"},
-                      BadSolution{R"({"actions": [{"do": "tap"}]})", "\"world\" or \"screen\""},
-                      BadSolution{R"({"actions": [{"do": "tap", "world": [1]}]})", "[x, y]"},
-                      BadSolution{
-                          R"({"actions": [{"do": "drag", "world": [[0, 0]], "seconds": 1}]})",
-                          "at least two"},
-                      BadSolution{R"({"actions": [{"do": "press"}]})", "needs \"object\""},
-                      BadSolution{R"({"actions": [{"do": "wait", "seconds": 1}, {"do": "jump"}]})",
-                                  "action 2: unknown action \"jump\""}));
+    ::testing::Values(
+        BadSolution{"NotJson", "[1, 2", "not a JSON object"},
+        BadSolution{"NoActions", R"({"level": "L"})", "\"actions\" must be a list"},
+        BadSolution{"NoDo", R"({"actions": [{"seconds": 1}]})", "action 1: needs \"do\""},
+        BadSolution{"WaitWithoutSeconds", R"({"actions": [{"do": "wait"}]})", "\"seconds\""},
+        BadSolution{"NegativeWait", R"({"actions": [{"do": "wait", "seconds": -1}]})", ">= 0"},
+        BadSolution{"TapWithoutPoint", R"({"actions": [{"do": "tap"}]})",
+                    "\"world\" or \"screen\""},
+        BadSolution{"TapWithOneNumber", R"({"actions": [{"do": "tap", "world": [1]}]})", "[x, y]"},
+        BadSolution{"DragWithOnePoint",
+                    R"({"actions": [{"do": "drag", "world": [[0, 0]], "seconds": 1}]})",
+                    "at least two"},
+        BadSolution{"PressWithoutObject", R"({"actions": [{"do": "press"}]})", "needs \"object\""},
+        BadSolution{"UnknownAction",
+                    R"({"actions": [{"do": "wait", "seconds": 1}, {"do": "jump"}]})",
+                    "action 2: unknown action \"jump\""}),
+    [](const ::testing::TestParamInfo<BadSolution>& c) { return std::string(c.param.name); });
 
 class AutoplayRunnerTest : public levelflow_testing::WorldFixture {
   protected:
