@@ -354,6 +354,7 @@ TEST_F(EventDispatcherTest, AHandlerThatDestroysTheBusEndsThePost) {
         SCOPED_TRACE(static_cast<int>(destroyingBand));
         calls.clear();
         EventDispatcher* b = EventDispatcher::Instance();
+        const engine::Ref<GameObject> busObject = b->gameObject();
         int owner = 0;
         for (EventType band : {EventType::Early, EventType::Normal, EventType::Late}) {
             const std::string name = band == EventType::Early    ? "early"
@@ -372,7 +373,7 @@ TEST_F(EventDispatcherTest, AHandlerThatDestroysTheBusEndsThePost) {
         const Calls expected =
             destroyingBand == EventType::Early ? Calls{"early"} : Calls{"early", "normal"};
         EXPECT_EQ(calls, expected);
-        EXPECT_NE(EventDispatcher::Instance(), b) << "a new bus replaces the destroyed one";
+        EXPECT_EQ(busObject, nullptr) << "the bus is gone";
     }
 }
 
