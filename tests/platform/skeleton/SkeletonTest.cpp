@@ -118,6 +118,10 @@ TEST_F(SkeletonTest, BadFilesNameTheFaultyEntry) {
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"length": 1, "bones": {"a": {"rotate": [{"time": 2}]}}}}})",
          "time outside"},
         {"not json", "not a JSON object"},
+        // Beyond float range: it would become infinity, which no file can hold.
+        {R"({"bones": [{"name": "a", "x": 1e39}]})", "bones[0]: 'x' is out of range"},
+        {R"({"bones": [{"name": "a"}], "parts": [{"name": "p", "color": [1, 1, -1e300]}]})",
+         "'color' is out of range"},
     };
     for (const Case& c : cases) {
         try {
