@@ -1,4 +1,5 @@
-// Whole-file reads, crash-safe atomic writes, copies and removals that report errors as values.
+// Whole-file reads, crash-safe atomic writes, copies, removals and moving damaged files aside,
+// reporting errors as values.
 #pragma once
 
 #include <cstdint>
