@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/core/Object.h"
-#include "platform/core/SceneEvent.h"
 #include "platform/math/Vector.h"
 #include "platform/sequence/Sequence.h"
 #include "platform/serialize/Reflect.h"
+#include "platform/serialize/SceneEvent.h"
 #include "platform/tween/Ease.h"
 
 namespace engine {

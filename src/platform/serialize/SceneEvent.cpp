@@ -1,5 +1,5 @@
 // The registry of scene-callable methods and the invocation of wired calls.
-#include "platform/core/SceneEvent.h"
+#include "platform/serialize/SceneEvent.h"
 
 #include <charconv>
 #include <map>

@@ -1,6 +1,6 @@
 // Scene-wired events: calls from scene data reach registered methods with fixed or event
 // arguments, code listeners follow, and broken wiring is reported without stopping the rest.
-#include "platform/core/SceneEvent.h"
+#include "platform/serialize/SceneEvent.h"
 
 #include <gtest/gtest.h>
 
