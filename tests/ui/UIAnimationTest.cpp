@@ -172,6 +172,24 @@ TEST_F(UIAnimationTest, UICorePanelSlidesInFromItsEndPosition) {
     EXPECT_EQ(core->state(), Status::IsHide);
 }
 
+// A game panel: scene data wires its buttons to "UICore.Show" and "UICore.Hide".
+class SettingsPanel : public UICore {};
+
+TEST_F(UIAnimationTest, SceneCallsToUICoreReachAPanelSubclass) {
+    UIAnimation* a = Panel("Settings", nullptr, Role::Popup);
+    SettingsPanel* panel = a->gameObject()->AddComponent<SettingsPanel>();
+    world.Step();
+    engine::SceneEvent<> onClick;
+    onClick.calls.push_back({a->gameObject(), "UICore", "Show", ""});
+    onClick.Invoke();
+    world.RunFor(0.5);
+    EXPECT_EQ(panel->state(), Status::IsShow);
+    onClick.calls[0].method = "Hide";
+    onClick.Invoke();
+    world.RunFor(0.5);
+    EXPECT_EQ(panel->state(), Status::IsHide);
+}
+
 TEST_F(UIAnimationTest, PositionRuleForEachMovePosition) {
     GameObject* holder = GameObject::Create("Holder", canvasObject->transform());
     uitest::AddRect(holder, {0.5f, 0.5f}, {0.5f, 0.5f}, {30, 40}, {800, 800});
