@@ -106,6 +106,67 @@ TEST_F(UIAnimationTest, ShowOfAPopupWhileAnotherPopupEntersIsDroppedForGood) {
     EXPECT_EQ(UIManager::CurPopup(), second);
 }
 
+// A show while another panel of the same role enters is dropped; a panel of another role, or a
+// panel of the same role that is leaving, throttles nothing.
+TEST_F(UIAnimationTest, OnlyAnEntranceOfTheSameRoleDropsAShow) {
+    struct Case {
+        const char* name;
+        Role busyRole;
+        bool busyLeaving;  // the busy panel is in its exit rather than its entrance
+        Role requestedRole;
+        Status expected;
+    };
+    const Case cases[] = {
+        {"popup entering, popup asked", Role::Popup, false, Role::Popup, Status::IsHide},
+        {"screen entering, screen asked", Role::Screen, false, Role::Screen, Status::IsHide},
+        {"popup entering, screen asked", Role::Popup, false, Role::Screen, Status::IsShow},
+        {"screen entering, popup asked", Role::Screen, false, Role::Popup, Status::IsShow},
+        {"popup leaving, popup asked", Role::Popup, true, Role::Popup, Status::IsShow},
+        {"screen leaving, screen asked", Role::Screen, true, Role::Screen, Status::IsShow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIAnimation* busy = Panel(std::string("Busy ") + c.name, nullptr, c.busyRole);
+        UIAnimation* asked = Panel(std::string("Asked ") + c.name, nullptr, c.requestedRole);
+        busy->timeAnimationIn = busy->timeAnimationOut = 0.5f;
+        world.Step();
+        if (c.busyLeaving) {
+            busy->Show();
+            world.RunFor(0.7);
+            busy->Hide();
+        } else {
+            busy->Show();
+        }
+        world.Step();
+        ASSERT_EQ(busy->status, c.busyLeaving ? Status::IsAnimationHide : Status::IsAnimationShow);
+        asked->Show();
+        world.RunFor(1.2);
+        EXPECT_EQ(asked->status, c.expected);
+    }
+}
+
+// Entrances and exits of both kinds run on real time, so a paused game can still close a panel.
+TEST_F(UIAnimationTest, PanelsShowAndHideWhileTheTimeScaleIsZero) {
+    for (const auto& [in, out] :
+         {std::pair{Type::SlideIn, Type::SlideOut}, std::pair{Type::FadeIn, Type::FadeOut}}) {
+        SCOPED_TRACE(static_cast<int>(in));
+        UIAnimation* a = Panel("Paused", nullptr, Role::None, in, out);
+        a->startPos = a->endPos = Move::LeftScreenEdge;
+        world.Step();
+        world.SetTimeScale(0);
+        bool hidden = false;
+        a->Show();
+        world.RunFor(0.5);
+        EXPECT_EQ(a->status, Status::IsShow);
+        a->Hide([&] { hidden = true; });
+        world.RunFor(0.5);
+        EXPECT_EQ(a->status, Status::IsHide);
+        EXPECT_TRUE(hidden);
+        EXPECT_FALSE(a->gameObject()->activeSelf());
+        world.SetTimeScale(1);
+    }
+}
+
 TEST_F(UIAnimationTest, ParentCompletesWithItsLastChildAndSkipsDetachedChildren) {
     UIAnimation* parent = Panel("Parent", nullptr, Role::None, Type::SlideIn, Type::SlideOut);
     parent->startPos = parent->endPos = Move::LeftScreenEdge;
