@@ -36,6 +36,11 @@ struct BadSolution {
     const char* message;
 };
 
+// Printed by name, so the test names stay the same from run to run.
+void PrintTo(const BadSolution& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BadSolutionTest : public ::testing::TestWithParam<BadSolution> {};
 
 TEST_P(BadSolutionTest, IsRejectedWithAClearReason) {
