@@ -383,5 +383,5 @@ void UIAnimation::PlayCascade(bool show, UIAction actionOnCompleted) {
 }
 
 Vector2 UIAnimation::GetPosition(MovePosition movePosition) {
-    return PanelPosition(GetRectTransform(), static_cast<int>(movePosition), gameObject()->name());
+    return PanelPosition(GetRectTransform(), movePosition, gameObject()->name());
 }

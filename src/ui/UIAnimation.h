@@ -1,6 +1,7 @@
 // The show/hide contract of every panel: visibility status, the four entrance and exit
 // animations, queued show and hide requests hosted by the UI manager, the cascade to animated
 // children, and static tween helpers for any object.
+// FaceIn, autoRevese, fomat and "[UIAnimaion]" are the game's own spellings, kept on purpose.
 #pragma once
 
 #include <functional>
