@@ -168,6 +168,32 @@ INSTANTIATE_TEST_SUITE_P(Table, WorldLifecycleDestroyTest, ::testing::Values(fal
                              return std::string(each.param ? "FromAnUpdate" : "BetweenFrames");
                          });
 
+TEST_F(WorldLifecycleTest, DestroyImmediateRunsTheSameCallbacksAtOnce) {
+    BuildTree();
+    world.Step();
+    StartLoops();
+    Ref<GameObject> grandchild = Obj(2);
+    Take();
+    DestroyImmediate(p);
+    EXPECT_EQ(Take(), (Events{"P:OnDisable", "C:OnDisable", "G:OnDisable", "G:OnDestroy",
+                              "C:OnDestroy", "P:OnDestroy"}));
+    world.Step();
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(grandchild);
+}
+
+TEST_F(WorldLifecycleTest, DestroyingOneComponentStopsOnlyItsOwnSequences) {
+    BuildTree();
+    world.Step();
+    StartLoops();
+    Take();
+    Destroy(R(1));
+    EXPECT_EQ(Obj(1)->GetComponent<Recorder>(), nullptr);
+    world.Step();
+    EXPECT_EQ(Take(), (Events{"P:Update", "G:Update", "P:next", "G:next", "P:LateUpdate",
+                              "G:LateUpdate", "P:end", "G:end", "C:OnDisable", "C:OnDestroy"}));
+}
+
 TEST_F(WorldLifecycleTest, DestroyedParentLeavesTheTreeAtOnceAndIsNoLongerFound) {
     BuildTree();
     world.Step();
