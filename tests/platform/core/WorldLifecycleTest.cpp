@@ -168,6 +168,27 @@ INSTANTIATE_TEST_SUITE_P(Table, WorldLifecycleDestroyTest, ::testing::Values(fal
                              return std::string(each.param ? "FromAnUpdate" : "BetweenFrames");
                          });
 
+TEST_F(WorldLifecycleTest, AGrandchildsSequenceMayDestroyItsWholeTree) {
+    BuildTree();
+    world.Step();
+    auto destroyer = [](GameObject* root) -> Sequence {
+        co_await NextFrame{};
+        Destroy(root);            // stops this very sequence
+        Note("G:after-destroy");  // still runs up to the next wait
+        co_await NextFrame{};
+        Note("G:never");
+    };
+    R(2)->StartSequence(destroyer(p));
+    R(1)->StartSequence(EveryEndOfFrame("C"));
+    Take();
+    world.Step();
+    EXPECT_EQ(Take(),
+              (Events{"P:Update", "C:Update", "G:Update", "G:after-destroy", "P:OnDisable",
+                      "C:OnDisable", "G:OnDisable", "G:OnDestroy", "C:OnDestroy", "P:OnDestroy"}));
+    world.Step();
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(WorldLifecycleTest, DestroyImmediateRunsTheSameCallbacksAtOnce) {
     BuildTree();
     world.Step();
