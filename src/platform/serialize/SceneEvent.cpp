@@ -64,7 +64,28 @@ std::string Describe(const PersistentCall& call) {
     return target + " " + call.component + "." + call.method;
 }
 
+// The action a call reaches on `go` and the object it acts on (null when the object lacks the
+// component); null when no such method may be called.
+const Action* Resolve(GameObject& go, const PersistentCall& call, Object*& target) {
+    auto it = Actions().find(Key{call.component, call.method});
+    const Action* action = it == Actions().end() ? nullptr : &it->second;
+    if (call.component == "GameObject") {
+        target = &go;
+        return action;
+    }
+    Component* c = FindComponent(go, call.component, action);
+    if (c && !action) action = InheritedAction(*c, call.method);
+    target = c;
+    return action;
+}
+
 }  // namespace
+
+bool SceneActions::Resolves(const PersistentCall& call) {
+    GameObject* go = call.target.get();
+    Object* target = nullptr;
+    return go && Resolve(*go, call, target) && target;
+}
 
 void SceneActions::Add(std::string type, std::string_view method, Accepts accepts,
                        Invoker invoker) {
@@ -84,16 +105,8 @@ void SceneActions::Invoke(const PersistentCall& call, const SceneValue& eventVal
                          " is missing or destroyed");
         return;
     }
-    auto it = Actions().find(Key{call.component, call.method});
-    const Action* action = it == Actions().end() ? nullptr : &it->second;
     Object* target = nullptr;
-    if (call.component == "GameObject") {
-        target = go;
-    } else {
-        Component* c = FindComponent(*go, call.component, action);
-        if (c && !action) action = InheritedAction(*c, call.method);
-        target = c;
-    }
+    const Action* action = Resolve(*go, call, target);
     if (!action) {
         Log::Warning("scene event: " + Describe(call) + " is not a method scene data may call");
         return;

@@ -102,7 +102,10 @@ class SceneActions {
     // Runs one wired call on the target's first component of the named type or of a subclass;
     // a missing target, component or method logs a warning naming them.
     static void Invoke(const PersistentCall& call, const SceneValue& eventValue);
+    // Whether `method` is registered on exactly `type`.
     static bool Has(std::string_view type, std::string_view method);
+    // Whether the call reaches a method on its target as it stands (through base classes too).
+    static bool Resolves(const PersistentCall& call);
 
     // Argument conversion: the fixed argument when set, else the event's value, else a default.
     static bool ArgBool(const PersistentCall& call, const SceneValue& value);

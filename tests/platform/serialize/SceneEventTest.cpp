@@ -115,6 +115,8 @@ TEST(SceneEventTest, ActionsAreFoundAlongTheComponentsBaseClasses) {
         EXPECT_EQ(kind->log, std::vector<std::string>{c.heard});
     }
     EXPECT_TRUE(logs.lines().empty());
+    EXPECT_TRUE(SceneActions::Resolves(Call(go, "WiredKind", "Note")));
+    EXPECT_FALSE(SceneActions::Has("WiredKind", "Note"));  // registered on the base only
 
     // A base never reaches a method only its subclass has, nor an unrelated type a base's method.
     GameObject* plain = GameObject::Create("Plain");
@@ -125,6 +127,8 @@ TEST(SceneEventTest, ActionsAreFoundAlongTheComponentsBaseClasses) {
     EXPECT_TRUE(base->log.empty());
     EXPECT_TRUE(logs.Contains(LogLevel::Warning, "Plain Wired.Own is not a method"));
     EXPECT_TRUE(logs.Contains(LogLevel::Warning, "Plain Unrelated.Note is not a method"));
+    EXPECT_FALSE(SceneActions::Resolves(Call(plain, "Wired", "Own")));
+    EXPECT_FALSE(SceneActions::Resolves(Call(GameObject::Create("Bare"), "Wired", "Note")));
     SceneActions::Invoke(Call(GameObject::Create("Empty"), "Wired", "Note", "x"), {});
     EXPECT_TRUE(logs.Contains(LogLevel::Warning, "Empty Wired.Note: the object has no Wired"));
 }
