@@ -204,7 +204,7 @@ TEST_F(LevelDragTest, DropAnimationsPlayGroupAfterGroupAndDuration2IsTheirTotal)
     EXPECT_EQ(a->skeleton().current()->animationName, "2");
     EXPECT_EQ(b->skeleton().current(), nullptr);
     EXPECT_TRUE(result->gameObject()->activeSelf());
-    EXPECT_EQ(result->skeleton().current()->animationName, "2");
+    EXPECT_EQ(result->skeleton().current(), nullptr);  // a drag result waits for duration2
     EXPECT_EQ(rec.Names(), "OnWaitWin");  // and no HintRemain: the drop finished the item
     EXPECT_TRUE(level->listTarget[0].isFinish);
 

@@ -50,7 +50,13 @@ class PuzzleFixture : public levelflow_testing::WorldFixture {
     void SetSkeleton(const std::string& path, float len1, float len2, float len3) {
         auto* anim = Get<engine::SkeletonAnimation>(path);
         ASSERT_NE(anim, nullptr) << path;
+        // Awake (deferred for inactive objects) loads the data named in the fields, so it has
+        // to run before the data set goes in.
+        engine::GameObject* go = anim->gameObject();
+        const bool active = go->activeSelf();
+        go->SetActive(true);
         anim->skeleton().SetData(Skeleton(len1, len2, len3));
+        go->SetActive(active);
     }
     static engine::Vector2 Screen(engine::Vector2 w) {
         const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint({w.x, w.y, 0});
