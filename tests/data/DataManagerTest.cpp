@@ -86,7 +86,8 @@ TEST_F(DataManagerTest, GameSceneStartsAFreshPlayerAndSavesOnQuit) {
     // The content assets are in from creation; the player data from the first frame.
     ASSERT_NE(DataManager::stagesAsset(), nullptr);
     const StagesAsset& catalogue = *DataManager::stagesAsset();
-    ASSERT_EQ(catalogue.list.size(), 3u);
+    // The shipped catalogue grows with every level kind; its first stages are the tap levels.
+    ASSERT_GE(catalogue.list.size(), 3u);
     for (size_t i = 0; i < catalogue.list.size(); ++i) {
         EXPECT_EQ(catalogue.list[i].name, "Level_" + std::to_string(i + 1));
         EXPECT_EQ(catalogue.list[i].id, catalogue.list[i].name);
@@ -125,7 +126,7 @@ TEST_F(DataManagerTest, GameSceneStartsAFreshPlayerAndSavesOnQuit) {
     EXPECT_TRUE(log.Contains("SaveData in "));
     std::unique_ptr<GameData> saved = FileExtend::LoadData("GameData");
     ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->stages.size(), 3u);  // every stage, locked or not
+    EXPECT_EQ(saved->stages.size(), catalogue.list.size());  // every stage, locked or not
 }
 
 TEST_F(DataManagerTest, ProgressSurvivesARestart) {
