@@ -13,6 +13,7 @@
 #include "data/DataManager.h"
 #include "foundation/EventDispatcher.h"
 #include "levelflow/LevelManager.h"
+#include "platform/backend/headless/OffscreenServices.h"
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -107,6 +108,8 @@ struct GameScene {
             return;
         }
         render.emplace(*bench.world);
+        // Real sprite pixels, as the game decodes them on first use (a card copies its cover's).
+        if (!engine::ImageIO::codec()) engine::ImageIO::SetCodec(engine::MakeSdlImageCodec());
         auto& list = DataManager::stagesAsset()->list;
         auto it = std::find_if(list.begin(), list.end(),
                                [&](const StageData& s) { return s.name == levelName; });
