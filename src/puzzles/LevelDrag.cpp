@@ -45,6 +45,9 @@ void LevelDrag::Start() {
                            ": no mainDrag; the level cannot be solved");
         return;
     }
+    if (!InteractionInfo.target)
+        engine::Log::Error("[LevelDrag] " + gameObject()->path() +
+                           ": InteractionInfo has no target; the level cannot be solved");
     MainItem item;
     item.transform = mainDrag->transform();
     item.index = 0;

@@ -3,6 +3,7 @@
 #include "puzzles/LevelMagnifier.h"
 
 #include "foundation/TransformExtend.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/world2d/Physics2D.h"
 #include "puzzles/TargetHints.h"
@@ -52,6 +53,10 @@ void LevelMagnifier::OnEnable() {
 void LevelMagnifier::Start() {
     Level::Start();
     checkPassCondition = false;
+    if (!glass || !magnifier)
+        engine::Log::Error("[LevelMagnifier] " + gameObject()->path() +
+                           ": needs a glass and a lens centre (magnifier); the level cannot be "
+                           "solved");
 }
 
 void LevelMagnifier::Update() {

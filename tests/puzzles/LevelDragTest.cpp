@@ -259,3 +259,25 @@ TEST_F(LevelDragTest, FrozenPiecesStillReportPressesButTheWinRunsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+class LevelDragTemplateTest : public puzzles_testing::PuzzleFixture {};
+
+TEST_F(LevelDragTemplateTest, MissingPiecesAreReportedAndTheLevelStaysSafe) {
+    engine::LogCapture log;
+    Load(R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
+       "components": [{"type": "Camera"}]},
+      {"name": "NoPiece", "components": [{"type": "LevelDrag"}]},
+      {"name": "NoTarget", "components": [{"type": "LevelDrag", "mainDrag": "NoTarget/P"}],
+       "children": [{"name": "P", "components": [{"type": "DragDrop"}]}]}]})");
+    Wait(2.0);  // periodic checks run on both
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "NoPiece: no mainDrag"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "NoTarget: InteractionInfo has no target"));
+    auto* level = Get<LevelDrag>("NoTarget");
+    EXPECT_FALSE(level->CheckDrag());
+    EXPECT_FALSE(level->checkPassCondition);
+}
+
+}  // namespace
