@@ -172,5 +172,28 @@ TEST_F(ScratchCardTest, CardWithoutASpriteDrawsAndErasesNothing) {
     EXPECT_EQ(render.drawList().commands().size(), 0u);
 }
 
+TEST(TextureIdentityTest, IdsComeBackAfterAResetButIdentitiesNever) {
+    const TextureId a = Textures::FromImage("a", Image::Filled(2, 2, Color::white()));
+    const std::uint64_t uidA = Textures::Info(a).uid;
+    Image& pixels = Textures::EditPixels(a);
+    pixels.at(0, 0)[0] = 7;
+    const std::uint32_t v = Textures::Info(a).version;
+    Textures::MarkChanged(a);
+    EXPECT_EQ(Textures::Info(a).version, v + 1);
+    EXPECT_EQ(Textures::Pixels(a).at(0, 0)[0], 7);  // edited in place
+    // Built-ins are not editable: their pixels and version stay.
+    Textures::EditPixels(Textures::kWhite).at(0, 0)[0] = 0;
+    Textures::MarkChanged(Textures::kWhite);
+    EXPECT_EQ(Textures::Pixels(Textures::kWhite).at(0, 0)[0], 255);
+    EXPECT_EQ(Textures::Info(Textures::kWhite).version, 0u);
+
+    Textures::Reset();
+    const TextureId b = Textures::FromImage("b", Image::Filled(2, 2, Color::white()));
+    EXPECT_EQ(b, a);                         // the slot is reused...
+    EXPECT_NE(Textures::Info(b).uid, uidA);  // ...but back-ends can tell the new pixels apart
+    Textures::Release(b);
+    EXPECT_EQ(Textures::Pixels(b).width, 1);
+}
+
 }  // namespace
 }  // namespace engine
