@@ -39,7 +39,8 @@ void LevelCreativeOne::Fields(engine::FieldList<LevelCreativeOne>& f) {
         .Add("optionAnimSub", &LevelCreativeOne::optionAnimSub)
         .Add("optionAnimLose", &LevelCreativeOne::optionAnimLose)
         .Add("optionAnimWin", &LevelCreativeOne::optionAnimWin)
-        .Add("type", &LevelCreativeOne::type);
+        // "type" names the component in scene data, so the presentation has its own key.
+        .Add("optionType", &LevelCreativeOne::type);
 }
 
 void LevelCreativeOne::Start() {
