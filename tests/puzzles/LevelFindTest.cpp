@@ -172,6 +172,12 @@ TEST_F(LevelFindTest, HintMarksTheFirstUnfinishedPieceAndItsUseReenablesTheButto
     EXPECT_TRUE(level->listTarget[0].isHintChosen);
     EXPECT_EQ(rec.Names(), "HintTextContent");
     EXPECT_EQ(rec.posts()[0].payload, "0");
+    // The tutorial hand: per required piece, its hint sprite, a short move, back, the centre.
+    const std::vector<engine::Vector2> path = level->TutorialPath();
+    ASSERT_EQ(path.size(), 8u);
+    EXPECT_EQ(path[0], (engine::Vector2{-2, -2}));
+    EXPECT_EQ(path[3], (engine::Vector2{0, 0}));
+    EXPECT_EQ(path[4], (engine::Vector2{2, -2}));
 
     TapWorld({-2, -2});  // finding the hinted piece uses the hint up
     EXPECT_FALSE(Object("A/HintA")->activeSelf());

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
 #include "../levelflow/LevelFlowFixture.h"
 #include "levelflow/LevelBus.h"
 #include "puzzles/CheckData.h"
@@ -168,6 +174,36 @@ TEST_F(ShapeDetectTest, FinishedLevelAndNoInternetStopDrawing) {
     LevelBus::Post(EventID::InternetConnection, true);
     TapWorld({-2, 2});
     EXPECT_EQ(reports.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every stroke is a pass, so the controller may only live in the drawing levels' templates:
+// never in a scene, never in a level of another kind.
+TEST(DrawingContentTest, OnlyTheDrawingLevelsCarryTheLineDrawingController) {
+    const std::set<std::string> drawing = {"Level_12", "Level_15"};
+    const std::string marker = "\"ShapeDetect\"";
+    for (const auto& e : std::filesystem::directory_iterator(engine::Content::Path("scenes")))
+        EXPECT_EQ(ReadText(e.path()).find(marker), std::string::npos) << e.path();
+    int templates = 0;
+    for (const auto& e : std::filesystem::directory_iterator(engine::Content::Path("levels"))) {
+        const std::string file = e.path().filename().string();
+        if (!file.ends_with(".json") || file.ends_with(".solution.json")) continue;
+        const std::string stage = file.substr(0, file.size() - 5);
+        const bool has = ReadText(e.path()).find(marker) != std::string::npos;
+        EXPECT_EQ(has, drawing.count(stage) > 0) << stage;
+        ++templates;
+    }
+    EXPECT_GE(templates, 2 + static_cast<int>(drawing.size()));
 }
 
 }  // namespace
