@@ -38,11 +38,6 @@ void ShapeDetect::OnDisable() {
     ForEachRegistration([](EventID id, const EventHandler& h) { LevelBus::Off(id, h); });
 }
 
-void ShapeDetect::OnDestroy() {
-    // The stroke lives beside the controller; it goes with it.
-    if (currentLine) engine::Destroy(currentLine);
-}
-
 void ShapeDetect::Start() {
     platform = engine::Application::platform();
     drawArea = engine::Rect(0, 0, static_cast<float>(engine::Screen::width()),
@@ -107,6 +102,7 @@ void ShapeDetect::Update() {
 void ShapeDetect::CreateLine() {
     if (currentLine) engine::Destroy(currentLine);
     engine::GameObject* line = nullptr;
+    // Strokes are children of the controller, so they go with the level.
     if (linePrefab) {
         line = engine::Instantiate(linePrefab.get(), transform());
     } else {

@@ -46,7 +46,6 @@ class ShapeDetect : public engine::Behaviour {
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void Update() override;
 
     void CreateLine();
