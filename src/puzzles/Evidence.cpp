@@ -4,7 +4,7 @@
 #include "foundation/TransformExtend.h"
 #include "levelflow/LevelBus.h"
 #include "platform/core/Log.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/serialize/SceneEvent.h"
 #include "platform/skeleton/Skeleton.h"
 #include "platform/tween/Tween.h"
 

@@ -9,7 +9,7 @@
 #include "levelflow/LevelBus.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/serialize/SceneEvent.h"
 #include "platform/tween/Tween.h"
 
 PW_REGISTER_COMPONENT(LevelCreativeOne);

@@ -4,13 +4,9 @@
 #include <algorithm>
 
 #include "levelflow/LevelBus.h"
-#include "platform/core/SceneEvent.h"
 #include "platform/tween/Tween.h"
 
 PW_REGISTER_COMPONENT(LevelFind);
-// A multiple-choice find level still ends on a right answer picked in the picture.
-PW_SCENE_ACTION(LevelFind, "RightOption", [](LevelFind& l) { l.RightOption(); });
-PW_SCENE_ACTION(LevelFind, "WrongOption", [](LevelFind& l) { l.WrongOption(); });
 
 namespace {
 
