@@ -18,9 +18,10 @@
 namespace engine::sdk {
 
 std::string AdInfo::ToString() const {
-    return fmt::format("[AdInfo adUnitIdentifier: {}, adFormat: {}, networkName: {}, placement: "
-                       "{}, revenue: {}]",
-                       adUnitIdentifier, adFormat, networkName, placement, revenue);
+    return fmt::format(
+        "[AdInfo adUnitIdentifier: {}, adFormat: {}, networkName: {}, placement: "
+        "{}, revenue: {}]",
+        adUnitIdentifier, adFormat, networkName, placement, revenue);
 }
 
 std::string ErrorInfo::ToString() const {
@@ -95,7 +96,9 @@ class SimulatedMediation final : public IAdMediation {
         SdkRuntime::After(settings_.latency, [this, unit, generation] {
             if (generation != generation_) return;
             if (Reachability::IsOffline()) {
-                Deliver([this, unit] { Banner.OnAdLoadFailedEvent.Invoke(unit, {-1009, "offline"}); });
+                Deliver([this, unit] {
+                    Banner.OnAdLoadFailedEvent.Invoke(unit, {-1009, "offline"});
+                });
                 return;
             }
             AdInfo info = Info(unit, "BANNER", "");
@@ -111,7 +114,8 @@ class SimulatedMediation final : public IAdMediation {
     void HideBanner(const std::string& /*unit*/) override { HideAdBanner(); }
 
     void ShowMediationDebugger() override {
-        Log::Info("[Mediation] debugger: sdk key " + std::string(sdkKey_.empty() ? "unset" : "set") +
+        Log::Info("[Mediation] debugger: sdk key " +
+                  std::string(sdkKey_.empty() ? "unset" : "set") +
                   fmt::format(", fill {}, fail {}, latency {} s, seed {}", settings_.fill,
                               settings_.fail, settings_.latency, settings_.seed));
     }
@@ -143,8 +147,7 @@ class SimulatedMediation final : public IAdMediation {
 
     AdInfo Info(const std::string& unit, const char* format, const std::string& placement) {
         // Revenue varies a little per impression, as real auctions do.
-        return {unit, format, kNetworkName, placement,
-                settings_.revenue * (0.5 + random_.value())};
+        return {unit, format, kNetworkName, placement, settings_.revenue * (0.5 + random_.value())};
     }
 
     void Deliver(std::function<void()> notify) {
@@ -270,7 +273,8 @@ std::string AdMediation::DeviceUniqueIdentifier() {
     std::string id = Prefs::GetString("sdk.deviceId");
     if (id.empty()) {
         RandomStream r(static_cast<std::uint64_t>(Random::Range(0, 1 << 30)) ^
-                       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+                       static_cast<std::uint64_t>(
+                           std::chrono::system_clock::now().time_since_epoch().count()));
         id = fmt::format("{:08x}{:08x}", r.NextU32(), r.NextU32());
         Prefs::SetString("sdk.deviceId", id);
     }

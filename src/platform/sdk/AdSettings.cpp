@@ -45,8 +45,10 @@ bool Apply(AdSettings& s, const std::string& key, const std::string& value, std:
             error = "'" + key + "' needs a whole number, got '" + value + "'";
             return false;
         }
-        if (key == "seed") s.seed = static_cast<std::uint64_t>(*v);
-        else s.thread = *v != 0;
+        if (key == "seed")
+            s.seed = static_cast<std::uint64_t>(*v);
+        else
+            s.thread = *v != 0;
         return true;
     }
     error = "unknown key '" + key + "' (fill, fail, latency, seed, countdown, thread, revenue)";

@@ -10,10 +10,16 @@
 
 namespace engine::sdk {
 
-enum class DependencyStatus { Available = 0, UnavailableDisabled = 1, UnavailableInvalid = 2,
-                              UnavailableMissing = 3, UnavailablePermission = 4,
-                              UnavailableUpdaterequired = 5, UnavailableUpdating = 6,
-                              UnavailableOther = 7 };
+enum class DependencyStatus {
+    Available = 0,
+    UnavailableDisabled = 1,
+    UnavailableInvalid = 2,
+    UnavailableMissing = 3,
+    UnavailablePermission = 4,
+    UnavailableUpdaterequired = 5,
+    UnavailableUpdating = 6,
+    UnavailableOther = 7
+};
 const char* DependencyStatusName(DependencyStatus s);
 
 // One named event parameter: text, or a number (the revenue event sends a double).

@@ -15,7 +15,8 @@ namespace {
 
 int g_generation = 0;
 
-class SimulatedAppOpenAd final : public AppOpenAd, public std::enable_shared_from_this<SimulatedAppOpenAd> {
+class SimulatedAppOpenAd final : public AppOpenAd,
+                                 public std::enable_shared_from_this<SimulatedAppOpenAd> {
   public:
     SimulatedAppOpenAd(AdSettings settings, bool failsToShow)
         : settings_(settings), failsToShow_(failsToShow) {}
@@ -30,13 +31,12 @@ class SimulatedAppOpenAd final : public AppOpenAd, public std::enable_shared_fro
             });
         };
         if (shown_ || failsToShow_ || AdOverlayView::Current()) {
-            AdError e = shown_ ? AdError{1, "The ad has already been shown"}
+            AdError e = shown_                     ? AdError{1, "The ad has already been shown"}
                         : AdOverlayView::Current() ? AdError{2, "Another ad is on screen"}
                                                    : AdError{3, "Simulated failure to show"};
             later([e](SimulatedAppOpenAd& self) {
-                DeliverAdNotification(self.settings_.thread, [&self, e] {
-                    self.OnAdFullScreenContentFailed.Invoke(e);
-                });
+                DeliverAdNotification(self.settings_.thread,
+                                      [&self, e] { self.OnAdFullScreenContentFailed.Invoke(e); });
             });
             return;
         }
@@ -44,7 +44,8 @@ class SimulatedAppOpenAd final : public AppOpenAd, public std::enable_shared_fro
         AdOverlayView::Callbacks cb;
         cb.clicked = [later] {
             later([](SimulatedAppOpenAd& self) {
-                DeliverAdNotification(self.settings_.thread, [&self] { self.OnAdClicked.Invoke(); });
+                DeliverAdNotification(self.settings_.thread,
+                                      [&self] { self.OnAdClicked.Invoke(); });
             });
         };
         cb.closed = [later] {
@@ -86,9 +87,9 @@ class SimulatedAppOpenAds final : public IAppOpenAds {
         });
     }
 
-    void Load(const std::string& /*adUnitId*/, ScreenOrientation /*orientation*/,
-              std::function<void(std::shared_ptr<AppOpenAd>, std::optional<LoadAdError>)> done)
-        override {
+    void Load(
+        const std::string& /*adUnitId*/, ScreenOrientation /*orientation*/,
+        std::function<void(std::shared_ptr<AppOpenAd>, std::optional<LoadAdError>)> done) override {
         SdkRuntime::EnsureInstalled();
         if (!loaded_) Initialize({});
         const int generation = g_generation;

@@ -46,9 +46,9 @@ class IAppOpenAds {
     virtual ~IAppOpenAds() = default;
     virtual void Initialize(std::function<void()> done) = 0;
     // Answers in a later frame with an ad, or with null and an error.
-    virtual void Load(const std::string& adUnitId, ScreenOrientation orientation,
-                      std::function<void(std::shared_ptr<AppOpenAd>, std::optional<LoadAdError>)>
-                          done) = 0;
+    virtual void Load(
+        const std::string& adUnitId, ScreenOrientation orientation,
+        std::function<void(std::shared_ptr<AppOpenAd>, std::optional<LoadAdError>)> done) = 0;
 };
 
 class AppOpenAds {

@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-
 namespace engine::sdk {
 namespace {
 std::mutex g_mutex;

@@ -17,7 +17,8 @@ class SheetReview final : public IInAppReview {
         SdkRuntime::After(0, [done = std::move(done), number] {
             if (!done) return;
             if (Reachability::IsOffline()) return done(ReviewErrorCode::NoActiveNetwork, nullptr);
-            done(ReviewErrorCode::NoError, std::make_shared<PlayReviewInfo>(PlayReviewInfo{number}));
+            done(ReviewErrorCode::NoError,
+                 std::make_shared<PlayReviewInfo>(PlayReviewInfo{number}));
         });
     }
     void LaunchReviewFlow(std::shared_ptr<PlayReviewInfo> info,

@@ -7,8 +7,13 @@
 
 namespace engine::sdk {
 
-enum class ReviewErrorCode { NoError = 0, PlayStoreNotFound = 1, NoActiveNetwork = 2,
-                             ErrorRequestingFlow = 3, ErrorLaunchingFlow = 4 };
+enum class ReviewErrorCode {
+    NoError = 0,
+    PlayStoreNotFound = 1,
+    NoActiveNetwork = 2,
+    ErrorRequestingFlow = 3,
+    ErrorLaunchingFlow = 4
+};
 
 // The review-flow token of one request.
 struct PlayReviewInfo {

@@ -152,8 +152,9 @@ class StandInNotifications final : public INotifications {
                             {"repeatSeconds", e.notification.RepeatIntervalSeconds},
                             {"delivered", e.delivered}});
         nlohmann::json doc = {{"version", 1}, {"notifications", list}};
-        FileResult r = WriteFileAtomic(DataFolder::Join(Notifications::kFileName),
-                                       doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+        FileResult r =
+            WriteFileAtomic(DataFolder::Join(Notifications::kFileName),
+                            doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
         if (!r) Log::Error("[Notifications] cannot save the schedule: " + r.error);
     }
 
@@ -169,10 +170,14 @@ INotifications* g_sdk = &g_standIn;
 
 const char* NotificationStatusName(NotificationStatus s) {
     switch (s) {
-        case NotificationStatus::Unavailable: return "Unavailable";
-        case NotificationStatus::Unknown: return "Unknown";
-        case NotificationStatus::Scheduled: return "Scheduled";
-        case NotificationStatus::Delivered: return "Delivered";
+        case NotificationStatus::Unavailable:
+            return "Unavailable";
+        case NotificationStatus::Unknown:
+            return "Unknown";
+        case NotificationStatus::Scheduled:
+            return "Scheduled";
+        case NotificationStatus::Delivered:
+            return "Delivered";
     }
     return "Unknown";
 }

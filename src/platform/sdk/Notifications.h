@@ -21,8 +21,7 @@ enum class LockScreenVisibility { Secret = -1, Private = 0, Public = 1 };
 struct NotificationChannel {
     std::string Id, Name, Description, Group;
     Importance importance = Importance::Default;
-    bool CanBypassDnd = false, CanShowBadge = false, EnableLights = false,
-         EnableVibration = true;
+    bool CanBypassDnd = false, CanShowBadge = false, EnableLights = false, EnableVibration = true;
     std::vector<long long> VibrationPattern;
     LockScreenVisibility lockScreenVisibility = LockScreenVisibility::Private;
 };

@@ -3,8 +3,11 @@
 
 namespace engine::sdk {
 
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1,
-                                 ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability {
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2
+};
 
 class Reachability {
   public:

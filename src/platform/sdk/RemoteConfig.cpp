@@ -56,14 +56,18 @@ class StandInRemoteConfig final : public IRemoteConfig {
             defaults_[key] = std::visit(
                 [](const auto& v) -> std::string {
                     using V = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<V, std::string>) return v;
-                    else if constexpr (std::is_same_v<V, bool>) return v ? "true" : "false";
-                    else return nlohmann::json(v).dump();
+                    if constexpr (std::is_same_v<V, std::string>)
+                        return v;
+                    else if constexpr (std::is_same_v<V, bool>)
+                        return v ? "true" : "false";
+                    else
+                        return nlohmann::json(v).dump();
                 },
                 value);
     }
 
-    void FetchAsync(double /*cacheSeconds: nothing is cached*/, std::function<void()> done) override {
+    void FetchAsync(double /*cacheSeconds: nothing is cached*/,
+                    std::function<void()> done) override {
         SdkRuntime::EnsureInstalled();
         status_ = LastFetchStatus::Pending;
         pendingDone_ = std::move(done);
@@ -101,9 +105,7 @@ class StandInRemoteConfig final : public IRemoteConfig {
         Finish(values, why);
     }
 
-    void Reset() {
-        *this = StandInRemoteConfig();
-    }
+    void Reset() { *this = StandInRemoteConfig(); }
 
   private:
     void FetchFile() {

@@ -38,8 +38,8 @@ GameObject* RootCanvas(const std::string& name, int sortingOrder) {
     return go;
 }
 
-GameObject* Rect(const std::string& name, GameObject* parent, Vector2 anchorMin,
-                 Vector2 anchorMax, Vector2 position, Vector2 size) {
+GameObject* Rect(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax,
+                 Vector2 position, Vector2 size) {
     GameObject* go = GameObject::Create(name, parent->transform());
     RectTransform* rt = go->AddComponent<RectTransform>();
     rt->SetAll(anchorMin, anchorMax, position, size);
@@ -156,7 +156,8 @@ void AdOverlayView::Update() {
             return;
         }
         if (countdown_)
-            countdown_->SetText("Ad ends in " + std::to_string(static_cast<int>(std::ceil(remaining_))) + " s");
+            countdown_->SetText("Ad ends in " +
+                                std::to_string(static_cast<int>(std::ceil(remaining_))) + " s");
         return;
     }
     const double autoClose = SdkRuntime::Settings().autoDismissSeconds;

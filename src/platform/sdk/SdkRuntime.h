@@ -9,9 +9,9 @@ namespace engine::sdk {
 // What the command line (or a test) chose for the stand-ins. Cleared when a world is torn down,
 // so the app sets it after creating its world and every test starts from the defaults.
 struct SdkSettings {
-    bool offline = false;  // --offline: the device reports no network path
-    bool editor = false;   // --editor: the code paths meant for the desktop editor run
-    std::string ads;       // --ads: "fill=0.9,fail=0.05,latency=1.5,seed=7" (over the file)
+    bool offline = false;         // --offline: the device reports no network path
+    bool editor = false;          // --editor: the code paths meant for the desktop editor run
+    std::string ads;              // --ads: "fill=0.9,fail=0.05,latency=1.5,seed=7" (over the file)
     std::string remoteConfigUrl;  // --remote-config: http:// address of the remote values
     double remoteConfigTimeoutSeconds = 5;
     // Show banners, sheets and the ad overlay on screen (windows, screenshots); headless runs

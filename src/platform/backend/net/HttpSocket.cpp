@@ -6,11 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/sdk/HttpGet.h"
 
@@ -36,8 +36,10 @@ class SocketGet final : public HttpGet {
         addr.sin_family = AF_INET;
         addr.sin_port = htons(static_cast<uint16_t>(port));
         if (::inet_pton(AF_INET, host == "localhost" ? "127.0.0.1" : host.c_str(),
-                        &addr.sin_addr) != 1)
-            { Fail("not a numeric IPv4 address: " + host); return; }
+                        &addr.sin_addr) != 1) {
+            Fail("not a numeric IPv4 address: " + host);
+            return;
+        }
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         if (fd_ < 0) {
             Fail(std::string("socket: ") + std::strerror(errno));
@@ -45,8 +47,10 @@ class SocketGet final : public HttpGet {
         }
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL, 0) | O_NONBLOCK);
         if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 &&
-            errno != EINPROGRESS)
-            { Fail(std::string("connect: ") + std::strerror(errno)); return; }
+            errno != EINPROGRESS) {
+            Fail(std::string("connect: ") + std::strerror(errno));
+            return;
+        }
     }
     ~SocketGet() override { Close(); }
 
@@ -62,11 +66,16 @@ class SocketGet final : public HttpGet {
                 int err = 0;
                 socklen_t len = sizeof err;
                 ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
-                if (err != 0) { Fail(std::string("connect: ") + std::strerror(err)); return true; }
-                ssize_t n = ::send(fd_, request_.data() + sent_, request_.size() - sent_,
-                                   MSG_NOSIGNAL);
-                if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-                    { Fail(std::string("send: ") + std::strerror(errno)); return true; }
+                if (err != 0) {
+                    Fail(std::string("connect: ") + std::strerror(err));
+                    return true;
+                }
+                ssize_t n =
+                    ::send(fd_, request_.data() + sent_, request_.size() - sent_, MSG_NOSIGNAL);
+                if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                    Fail(std::string("send: ") + std::strerror(errno));
+                    return true;
+                }
                 if (n > 0) sent_ += static_cast<size_t>(n);
                 continue;
             }
