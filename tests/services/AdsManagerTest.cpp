@@ -24,7 +24,8 @@ class AdsManagerTest : public services_testing::ServicesFixture {
         ads->adNetWork = AdMobile::MAX;
         ads->initAtStart = false;  // the tests decide when the network is up
         max = Add<MaxHelper>("MaxHelper");
-        world->Step();  // data loaded
+        AdsManager::isInit = true;  // the network counts as up: no start-up Init
+        world->Step();              // data loaded
         GameConfig* config = DataManager::gameConfig();
         config->timePlayToShowAds = 30;
         config->levelPlayToShowAds = 3;
