@@ -17,8 +17,8 @@ using namespace engine::sdk;
 class AdMediationTest : public engine::testing::SdkWorld {
   protected:
     IAdMediation& Sdk() { return AdMediation::Sdk(); }
-    void Start(const std::string& spec) {
-        SdkRuntime::Settings().ads = spec;
+    void Start(const std::string& overrides) {
+        SdkRuntime::Settings().ads = overrides;
         Sdk().InitializeSdk();
         ASSERT_TRUE(RunUntil([&] { return Sdk().IsInitialized(); }, 2));
     }

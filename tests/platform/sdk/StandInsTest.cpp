@@ -1,5 +1,5 @@
 // The smaller stand-ins: the main-thread dispatcher and its off-thread seam, the ad settings
-// (spec and file), the notification schedule on disk, and the review sheet.
+// (command line and file), the notification schedule on disk, and the review sheet.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -40,14 +40,14 @@ TEST_F(StandInsTest, ActionsQueuedFromAnotherThreadRunOnTheMainThreadInTheNextFr
 TEST_F(StandInsTest, AdSpecIsCheckedWhole) {
     AdSettings s;
     std::string error;
-    ASSERT_TRUE(s.ApplySpec("fill=0.9,fail=0.05,latency=1.5,seed=7", error)) << error;
+    ASSERT_TRUE(s.ApplyOverrides("fill=0.9,fail=0.05,latency=1.5,seed=7", error)) << error;
     EXPECT_DOUBLE_EQ(s.fill, 0.9);
     EXPECT_DOUBLE_EQ(s.fail, 0.05);
     EXPECT_DOUBLE_EQ(s.latency, 1.5);
     EXPECT_EQ(s.seed, 7u);
     for (const char* bad : {"fill=1.5", "fill=0,5", "speed=2", "seed=-1", "latency", "fail=nan"}) {
         AdSettings t;
-        EXPECT_FALSE(t.ApplySpec(bad, error)) << bad;
+        EXPECT_FALSE(t.ApplyOverrides(bad, error)) << bad;
         EXPECT_DOUBLE_EQ(t.fill, 1.0) << bad;  // nothing applied
     }
 }
