@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -68,19 +69,29 @@ TEST(GameServicesCommandTest, AutoplayLogsEachLevelOnceAndItsFirstPass) {
     engine::testing::TempFolder data;
     GameRun r = Game("--headless --autoplay --data-dir " + data.path().string());
     ASSERT_EQ(r.status, 0) << r.output;
+    // "autoplay: N of N levels finished"
+    const size_t at = r.output.find("autoplay: ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const int levels = std::atoi(r.output.c_str() + at + 10);
+    ASSERT_GE(levels, 2);
     auto lines = Lines(data / "analytics.jsonl");
-    // Three levels ship: the last one unlocks nothing, so only the first two count as a pass.
+    // The last level unlocks nothing, so every level but the last counts as a first pass.
     auto passes = Named(lines, "level_pass");
-    ASSERT_EQ(passes.size(), 2u);
+    ASSERT_EQ(passes.size(), static_cast<size_t>(levels - 1));
     for (size_t i = 0; i < passes.size(); ++i) {
         EXPECT_EQ(passes[i]["params"]["Level"], std::to_string(i + 1));
         EXPECT_EQ(passes[i]["params"]["UseHint"], "_no");
     }
-    EXPECT_GE(Named(lines, "Level_start").size(), 3u);
+    EXPECT_GE(Named(lines, "Level_start").size(), static_cast<size_t>(levels));
+    if (levels >= 15) {
+        EXPECT_EQ(Named(lines, "pass_level_15").size(), 1u);
+        EXPECT_EQ(Named(Lines(data / "attribution.jsonl"), "pass_level_15").size(), 1u);
+    }
     // The same data folder again: everything is won, so no pass is new.
     GameRun again = Game("--headless --frames 120 --data-dir " + data.path().string());
     ASSERT_EQ(again.status, 0) << again.output;
-    EXPECT_EQ(Named(Lines(data / "analytics.jsonl"), "level_pass").size(), 2u);
+    EXPECT_EQ(Named(Lines(data / "analytics.jsonl"), "level_pass").size(),
+              static_cast<size_t>(levels - 1));
 }
 
 TEST(GameServicesCommandTest, BadServiceFlagsAreRefused) {
