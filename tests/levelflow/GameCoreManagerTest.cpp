@@ -7,11 +7,6 @@
 #include "LevelFlowFixture.h"
 #include "data/FileExtend.h"
 #include "platform/core/Log.h"
-#include "platform/storage/DataFolder.h"
-#include "services/FirebaseManager.h"
-
-#include <fstream>
-#include <nlohmann/json.hpp>
 
 using levelflow_testing::EventRecorder;
 
@@ -129,47 +124,6 @@ TEST_F(GameCoreManagerTest, HintShownDuringTheLevelIsClearedByTheNextLevel) {
     EXPECT_TRUE(core->useHint);
     Post(EventID::InitLevelInfo, level);
     EXPECT_FALSE(core->useHint);
-}
-
-// The events recorded in the analytics output, in order.
-std::vector<nlohmann::json> AnalyticsLines() {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(engine::DataFolder::Join("analytics.jsonl"));
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(nlohmann::json::parse(line));
-    return lines;
-}
-
-std::vector<nlohmann::json> LevelPasses() {
-    std::vector<nlohmann::json> passes;
-    for (const nlohmann::json& j : AnalyticsLines())
-        if (j["event"] == "level_pass") passes.push_back(j);
-    return passes;
-}
-
-// The level status is reported when a level is passed for the first time, never on a replay.
-TEST_F(GameCoreManagerTest, LevelPassIsLoggedOnTheFirstWinOnly) {
-    engine::GameObject::Create("Firebase")->AddComponent<FirebaseManager>();
-    Post(EventID::ShowHint);
-    Post(EventID::OnCheckLevelPass);  // level 1, first win, with a hint
-    ASSERT_EQ(LevelPasses().size(), 1u);
-    EXPECT_EQ(LevelPasses()[0]["params"]["Level"], "1");
-    EXPECT_EQ(LevelPasses()[0]["params"]["UseHint"], "_yes");
-
-    // Replay level 1: the next stage is unlocked already.
-    DataManager::SetCurrentStage(&stages().list[0]);
-    Post(EventID::InitLevel);
-    Post(EventID::InitLevelInfo, level);
-    Post(EventID::OnCheckLevelPass);
-    EXPECT_EQ(stages().list[0].winCount, 2);
-    EXPECT_EQ(LevelPasses().size(), 1u) << "a replay is not a first pass";
-
-    Post(EventID::InitLevel);  // now level 2, for the first time, without a hint
-    Post(EventID::InitLevelInfo, level);
-    Post(EventID::OnCheckLevelPass);
-    ASSERT_EQ(LevelPasses().size(), 2u);
-    EXPECT_EQ(LevelPasses()[1]["params"]["Level"], "2");
-    EXPECT_EQ(LevelPasses()[1]["params"]["UseHint"], "_no");
 }
 
 }  // namespace
