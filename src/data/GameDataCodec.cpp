@@ -6,7 +6,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/storage/nrbf/ByteWriter.h"
 #include "platform/storage/nrbf/Reader.h"
+#include "platform/storage/nrbf/Records.h"
 #include "platform/storage/nrbf/Value.h"
 #include "platform/storage/nrbf/Writer.h"
 
@@ -16,69 +18,256 @@ namespace {
 
 // --- writing -----------------------------------------------------------------------------------
 
-// The layouts shared by every record of one stream.
-struct Layouts {
-    std::shared_ptr<const std::string> library;
-    std::shared_ptr<const nrbf::ClassLayout> stage;
-    std::shared_ptr<const nrbf::ClassLayout> unlockType;
-    std::unordered_map<std::int32_t, nrbf::Value> enums;  // one boxed value per distinct number
+using nrbf::detail::Code;
+using nrbf::detail::Record;
 
-    explicit Layouts(const std::string& lib) : library(std::make_shared<const std::string>(lib)) {
-        using nrbf::PrimitiveType;
-        using nrbf::TypeInfo;
-        const TypeInfo i32 = TypeInfo::Primitive(PrimitiveType::Int32);
-        const TypeInfo f32 = TypeInfo::Primitive(PrimitiveType::Single);
-        const TypeInfo boolean = TypeInfo::Primitive(PrimitiveType::Boolean);
-        const TypeInfo str = TypeInfo::String();
+constexpr std::uint8_t kPrimitive = 0, kString = 1, kSystemClass = 3, kClass = 4;
+constexpr std::uint8_t kBoolean = static_cast<std::uint8_t>(nrbf::PrimitiveType::Boolean);
+constexpr std::uint8_t kInt32 = static_cast<std::uint8_t>(nrbf::PrimitiveType::Int32);
+constexpr std::uint8_t kSingle = static_cast<std::uint8_t>(nrbf::PrimitiveType::Single);
 
-        auto e = std::make_shared<nrbf::ClassLayout>();
-        e->name = "UnlockType";
-        e->libraryName = library;
-        e->members = {{"value__", i32}};
-        unlockType = e;
+// The ids and records of .NET's binary formatter for a GameData graph, written straight from the
+// data into one buffer. The walk is the general writer's: the root is id 1, objects are written
+// in the order they are first met (user, then the list, its array, then every stage), one counter
+// numbers libraries, objects and strings (each look-up advances it unless it repeats the previous
+// one), enums are inline value records with negative ids, and equal texts share the first string
+// record. A test holds these bytes equal to the general writer's output for the same graph.
+class SaveWriter {
+  public:
+    explicit SaveWriter(const GameData& data)
+        : data_(data), out_(EstimateSize(data)), texts_(data.stages.size() * 5 + 4) {}
 
-        auto s = std::make_shared<nrbf::ClassLayout>();
-        s->name = "StageData";
-        s->libraryName = library;
-        // The derived record's own members first, then those of SaveData.
-        s->members = {
-            {"level", i32},          {"percentPass", f32},
-            {"failCount", i32},      {"winCount", i32},
-            {"name", str},           {"id", str},
-            {"idThumb", str},        {"index", i32},
-            {"description", str},    {"unlockType", TypeInfo::Class("UnlockType", library)},
-            {"unlockPrice", i32},    {"isUnlocked", boolean},
-            {"isSelected", boolean}, {"count", i32},
-            {"countHit", i32},       {"unlockPay", i32}};
-        stage = s;
+    std::vector<std::uint8_t> Run() {
+        const UserData* user = data_.user.get();
+        // The root's id, then the library it needs before its record.
+        const std::int32_t rootId = Next();
+        out_.U8(Code(Record::SerializationHeader));
+        out_.I32(rootId);
+        out_.I32(-1);
+        out_.I32(1);
+        out_.I32(0);
+        library_ = Next();
+        out_.U8(Code(Record::BinaryLibrary));
+        out_.I32(library_);
+        out_.Lps(GameDataCodec::kLibraryName);
+        WriteGameData(rootId, user);
+        if (user) WriteUser(*user);
+        WriteList();
+        WriteItems();
+        for (const StageData& s : data_.stages)
+            WriteStage(s);
+        out_.U8(Code(Record::MessageEnd));
+        return out_.Take();
     }
 
-    nrbf::Value Enum(UnlockType type) {
-        const auto n = static_cast<std::int32_t>(type);
-        auto it = enums.find(n);
-        if (it != enums.end()) return it->second;
-        auto obj = std::make_shared<nrbf::ClassObject>();
-        obj->layout = unlockType;
-        obj->values = {nrbf::Value(n)};
-        obj->valueType = true;
-        nrbf::Value v(std::shared_ptr<const nrbf::ClassObject>(std::move(obj)));
-        enums.emplace(n, v);
-        return v;
+  private:
+    // A bound on the bytes, so the buffer is reserved once.
+    static std::size_t EstimateSize(const GameData& data) {
+        std::size_t n = 2048;
+        if (data.user)
+            n += data.user->dayReceiveDailyReward().size() + data.user->dayOpenApp().size() + 32;
+        for (const StageData& s : data.stages)
+            n += 112 + s.name.size() + s.id.size() + s.idThumb.size() + s.description.size();
+        return n;
     }
+
+    std::int32_t Next() {
+        previousText_ = 0;
+        return ++counter_;
+    }
+
+    void Member(std::string_view name) { out_.Lps(name); }
+    void ClassType(std::string_view name) {
+        out_.Lps(name);
+        out_.I32(library_);
+    }
+
+    // A reference to an object written later; returns its id.
+    std::int32_t Reference() {
+        const std::int32_t id = Next();
+        out_.U8(Code(Record::MemberReference));
+        out_.I32(id);
+        return id;
+    }
+
+    // A string member: a new string record, or a reference to the first record of equal text.
+    void String(std::string_view text) {
+        ++counter_;
+        const std::int32_t first = texts_.FindOrAdd(text, counter_);
+        if (first == 0) {
+            previousText_ = counter_;
+            out_.U8(Code(Record::BinaryObjectString));
+            out_.I32(counter_);
+            out_.Lps(text);
+            return;
+        }
+        // Asking again for the text asked for just before does not advance the counter.
+        if (first == previousText_) --counter_;
+        previousText_ = first;
+        out_.U8(Code(Record::MemberReference));
+        out_.I32(first);
+    }
+
+    void WriteGameData(std::int32_t id, const UserData* user) {
+        out_.U8(Code(Record::ClassWithMembersAndTypes));
+        out_.I32(id);
+        out_.Lps("GameData");
+        out_.I32(4);
+        for (const char* name : {"user", "stages", "typeMap", "isSetupRemoteConfig"})
+            Member(name);
+        for (std::uint8_t code : {kClass, kSystemClass, kPrimitive, kPrimitive})
+            out_.U8(code);
+        ClassType("UserData");
+        out_.Lps(ListName());
+        out_.U8(kInt32);
+        out_.U8(kBoolean);
+        out_.I32(library_);
+        if (user)
+            Reference();
+        else
+            out_.U8(Code(Record::ObjectNull));
+        listId_ = Reference();
+        out_.I32(data_.typeMap);
+        out_.U8(data_.isSetupRemoteConfig ? 1 : 0);
+    }
+
+    void WriteUser(const UserData& u) {
+        out_.U8(Code(Record::ClassWithMembersAndTypes));
+        out_.I32(listId_ - 1);  // the user was looked up just before the list
+        out_.Lps("UserData");
+        out_.I32(7);
+        for (const char* name :
+             {"_isRemovedAds", "_brainPoint", "_currentIndexReward", "_dayReceiveDailyReward",
+              "_dayOpenApp", "_isReceivedDailyReward", "_isLockCheckIndex"})
+            Member(name);
+        for (std::uint8_t code :
+             {kPrimitive, kPrimitive, kPrimitive, kString, kString, kPrimitive, kPrimitive})
+            out_.U8(code);
+        for (std::uint8_t type : {kBoolean, kInt32, kInt32, kBoolean, kBoolean})
+            out_.U8(type);
+        out_.I32(library_);
+        out_.U8(u.isRemovedAds() ? 1 : 0);
+        out_.I32(u.brainPoint());
+        out_.I32(u.currentIndexReward());
+        String(u.dayReceiveDailyReward());
+        String(u.dayOpenApp());
+        out_.U8(u.isReceivedDailyReward() ? 1 : 0);
+        out_.U8(u.isLockCheckIndex() ? 1 : 0);
+    }
+
+    static std::string ListName() {
+        return std::string("System.Collections.Generic.List`1[[StageData, ") +
+               GameDataCodec::kLibraryName + "]]";
+    }
+
+    // A list made from a collection: capacity = count (no spare null slots), version 0.
+    void WriteList() {
+        out_.U8(Code(Record::SystemClassWithMembersAndTypes));
+        out_.I32(listId_);
+        out_.Lps(ListName());
+        out_.I32(3);
+        for (const char* name : {"_items", "_size", "_version"})
+            Member(name);
+        for (std::uint8_t code : {kClass, kPrimitive, kPrimitive})
+            out_.U8(code);
+        ClassType("StageData[]");
+        out_.U8(kInt32);
+        out_.U8(kInt32);
+        itemsId_ = Reference();
+        out_.I32(static_cast<std::int32_t>(data_.stages.size()));
+        out_.I32(0);
+    }
+
+    void WriteItems() {
+        out_.U8(Code(Record::BinaryArray));
+        out_.I32(itemsId_);
+        out_.U8(static_cast<std::uint8_t>(nrbf::ArrayShape::Single));
+        out_.I32(1);
+        out_.I32(static_cast<std::int32_t>(data_.stages.size()));
+        out_.U8(kClass);
+        ClassType("StageData");
+        firstStageId_ = counter_ + 1;
+        for (std::size_t i = 0; i < data_.stages.size(); ++i)
+            Reference();
+    }
+
+    void WriteStage(const StageData& s) {
+        const std::int32_t id = firstStageId_ + stagesWritten_++;
+        if (stagesWritten_ == 1) {
+            out_.U8(Code(Record::ClassWithMembersAndTypes));
+            out_.I32(id);
+            out_.Lps("StageData");
+            out_.I32(16);
+            for (const char* name : {"level", "percentPass", "failCount", "winCount", "name", "id",
+                                     "idThumb", "index", "description", "unlockType", "unlockPrice",
+                                     "isUnlocked", "isSelected", "count", "countHit", "unlockPay"})
+                Member(name);
+            for (std::uint8_t code : {kPrimitive, kPrimitive, kPrimitive, kPrimitive, kString,
+                                      kString, kString, kPrimitive, kString, kClass, kPrimitive,
+                                      kPrimitive, kPrimitive, kPrimitive, kPrimitive, kPrimitive})
+                out_.U8(code);
+            for (std::uint8_t type : {kInt32, kSingle, kInt32, kInt32, kInt32})
+                out_.U8(type);
+            ClassType("UnlockType");
+            for (std::uint8_t type : {kInt32, kBoolean, kBoolean, kInt32, kInt32, kInt32})
+                out_.U8(type);
+            out_.I32(library_);
+        } else {
+            out_.U8(Code(Record::ClassWithId));
+            out_.I32(id);
+            out_.I32(firstStageId_);
+        }
+        out_.I32(s.level);
+        out_.F32(s.percentPass);
+        out_.I32(s.failCount);
+        out_.I32(s.winCount);
+        String(s.name);
+        String(s.id);
+        String(s.idThumb);
+        out_.I32(s.index);
+        String(s.description);
+        WriteUnlockType(s.unlockType);
+        out_.I32(s.unlockPrice);
+        out_.U8(s.isUnlocked ? 1 : 0);
+        out_.U8(s.isSelected ? 1 : 0);
+        out_.I32(s.count);
+        out_.I32(s.countHit);
+        out_.I32(s.unlockPay);
+    }
+
+    // A boxed enum, inline: the first carries its class, later ones refer to it.
+    void WriteUnlockType(UnlockType type) {
+        const std::int32_t id = -Next();
+        if (firstEnumId_ == 0) {
+            firstEnumId_ = id;
+            out_.U8(Code(Record::ClassWithMembersAndTypes));
+            out_.I32(id);
+            out_.Lps("UnlockType");
+            out_.I32(1);
+            Member("value__");
+            out_.U8(kPrimitive);
+            out_.U8(kInt32);
+            out_.I32(library_);
+        } else {
+            out_.U8(Code(Record::ClassWithId));
+            out_.I32(id);
+            out_.I32(firstEnumId_);
+        }
+        out_.I32(static_cast<std::int32_t>(type));
+    }
+
+    const GameData& data_;
+    nrbf::ByteWriter out_;
+    nrbf::TextIds texts_;
+    std::int32_t counter_ = 0;
+    std::int32_t previousText_ = 0;  // first id of the text looked up last, 0 after anything else
+    std::int32_t library_ = 0;
+    std::int32_t listId_ = 0;
+    std::int32_t itemsId_ = 0;
+    std::int32_t firstStageId_ = 0;
+    std::int32_t stagesWritten_ = 0;
+    std::int32_t firstEnumId_ = 0;
 };
-
-nrbf::Value EncodeStage(const StageData& s, Layouts& layouts) {
-    auto obj = std::make_shared<nrbf::ClassObject>();
-    obj->layout = layouts.stage;
-    obj->values = {
-        nrbf::Value(s.level),       nrbf::Value(s.percentPass), nrbf::Value(s.failCount),
-        nrbf::Value(s.winCount),    nrbf::Value(s.name),        nrbf::Value(s.id),
-        nrbf::Value(s.idThumb),     nrbf::Value(s.index),       nrbf::Value(s.description),
-        layouts.Enum(s.unlockType), nrbf::Value(s.unlockPrice), nrbf::Value(s.isUnlocked),
-        nrbf::Value(s.isSelected),  nrbf::Value(s.count),       nrbf::Value(s.countHit),
-        nrbf::Value(s.unlockPay)};
-    return nrbf::Value(std::shared_ptr<const nrbf::ClassObject>(std::move(obj)));
-}
 
 // --- reading -----------------------------------------------------------------------------------
 
@@ -180,47 +369,9 @@ StageData DecodeStage(const nrbf::ClassObject& obj, const std::string& where) {
 }  // namespace
 
 std::vector<std::uint8_t> GameDataCodec::Encode(const GameData& data) {
-    using nrbf::PrimitiveType;
-    using nrbf::TypeInfo;
-    Layouts layouts(kLibraryName);
-    const TypeInfo stageType = TypeInfo::Class("StageData", layouts.library);
-
-    nrbf::Value user;  // null when there is no player record
-    if (const UserData* u = data.user.get()) {
-        user = nrbf::ClassBuilder("UserData", kLibraryName)
-                   .Bool("_isRemovedAds", u->_isRemovedAds)
-                   .Int32("_brainPoint", u->_brainPoint)
-                   .Int32("_currentIndexReward", u->_currentIndexReward)
-                   .Member("_dayReceiveDailyReward", TypeInfo::String(),
-                           nrbf::Value(u->_dayReceiveDailyReward))
-                   .Member("_dayOpenApp", TypeInfo::String(), nrbf::Value(u->_dayOpenApp))
-                   .Bool("_isReceivedDailyReward", u->_isReceivedDailyReward)
-                   .Bool("_isLockCheckIndex", u->_isLockCheckIndex)
-                   .Build();
-    }
-
-    std::vector<nrbf::Value> items;
-    items.reserve(data.stages.size());
-    for (const StageData& s : data.stages)
-        items.push_back(EncodeStage(s, layouts));
-    // A list made from a collection: capacity = count (no spare null slots), version 0.
-    nrbf::ListOptions listOptions;
-    listOptions.capacity = static_cast<std::int32_t>(items.size());
-    listOptions.version = 0;
-    nrbf::Value stages = nrbf::MakeList(stageType, std::move(items), listOptions);
-
-    nrbf::Value root =
-        nrbf::ClassBuilder("GameData", kLibraryName)
-            .Member("user", TypeInfo::Class("UserData", layouts.library), user)
-            .Member("stages", TypeInfo::SystemClass(nrbf::ListTypeName(stageType)), stages)
-            .Int32("typeMap", data.typeMap)
-            .Bool("isSetupRemoteConfig", data.isSetupRemoteConfig)
-            .Build();
-    // Equal texts are written once and referred to afterwards ("Level_1" as name and id, the
-    // empty strings), so the file is never larger than a .NET writer's.
-    nrbf::WriteOptions options;
-    options.shareEqualStrings = true;
-    return nrbf::Write(root, options);
+    if (data.stages.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 8))
+        throw SaveFormatError("too many stages to save");
+    return SaveWriter(data).Run();
 }
 
 std::unique_ptr<GameData> GameDataCodec::Decode(std::span<const std::uint8_t> bytes) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include "platform/storage/nrbf/Reader.h"
 #include "platform/storage/nrbf/Writer.h"
 
@@ -165,6 +169,103 @@ TEST(GameDataCodecTest, StreamHasTheDotNetLayout) {
     ASSERT_NE(unlock, nullptr);
     EXPECT_TRUE(unlock->valueType);
     EXPECT_EQ(unlock->GetInt32("value__"), 4);
+}
+
+// The graph of `data` as the general writer takes it: one string instance per member, the
+// boxed enum shared per value, a list with capacity = count and version 0.
+nrbf::Value GeneralGraph(const GameData& data) {
+    const nrbf::TypeInfo stageType = nrbf::TypeInfo::Class("StageData", kLib);
+    std::map<int, nrbf::Value> enums;
+    std::vector<nrbf::Value> items;
+    for (const StageData& s : data.stages) {
+        const int unlock = static_cast<int>(s.unlockType);
+        if (!enums.count(unlock)) enums[unlock] = Enum(unlock);
+        items.push_back(
+            nrbf::ClassBuilder("StageData", kLib)
+                .Int32("level", s.level)
+                .Single("percentPass", s.percentPass)
+                .Int32("failCount", s.failCount)
+                .Int32("winCount", s.winCount)
+                .String("name", s.name)
+                .String("id", s.id)
+                .String("idThumb", s.idThumb)
+                .Int32("index", s.index)
+                .String("description", s.description)
+                .Member("unlockType", nrbf::TypeInfo::Class("UnlockType", kLib), enums[unlock])
+                .Int32("unlockPrice", s.unlockPrice)
+                .Bool("isUnlocked", s.isUnlocked)
+                .Bool("isSelected", s.isSelected)
+                .Int32("count", s.count)
+                .Int32("countHit", s.countHit)
+                .Int32("unlockPay", s.unlockPay)
+                .Build());
+    }
+    nrbf::Value user;
+    if (const UserData* u = data.user.get()) {
+        user = nrbf::ClassBuilder("UserData", kLib)
+                   .Bool("_isRemovedAds", u->isRemovedAds())
+                   .Int32("_brainPoint", u->brainPoint())
+                   .Int32("_currentIndexReward", u->currentIndexReward())
+                   .String("_dayReceiveDailyReward", u->dayReceiveDailyReward())
+                   .String("_dayOpenApp", u->dayOpenApp())
+                   .Bool("_isReceivedDailyReward", u->isReceivedDailyReward())
+                   .Bool("_isLockCheckIndex", u->isLockCheckIndex())
+                   .Build();
+    }
+    nrbf::ListOptions list;
+    list.capacity = static_cast<std::int32_t>(items.size());
+    list.version = 0;
+    return nrbf::ClassBuilder("GameData", kLib)
+        .Member("user", nrbf::TypeInfo::Class("UserData", kLib), user)
+        .Member("stages", nrbf::TypeInfo::SystemClass(nrbf::ListTypeName(stageType)),
+                nrbf::MakeList(stageType, std::move(items), list))
+        .Int32("typeMap", data.typeMap)
+        .Bool("isSetupRemoteConfig", data.isSetupRemoteConfig)
+        .Build();
+}
+
+// The codec writes the save straight from the data; its bytes must be the general writer's for
+// the same graph, ids and shared strings included.
+TEST(GameDataCodecTest, EncodeWritesTheGeneralWritersBytes) {
+    struct Case {
+        const char* what;
+        GameData data;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"full graph", FullGraph()});
+    cases.push_back({"no stages", GameData()});
+    {
+        GameData g = FullGraph();
+        g.user = nullptr;
+        cases.push_back({"no player record", std::move(g)});
+    }
+    {
+        // Equal dates one after the other, texts met again much later, every field empty.
+        GameData g = FullGraph();
+        g.user->SetDayReceiveDailyReward("same");
+        g.user->SetDayOpenApp("same");
+        g.stages[3].idThumb = "same";
+        g.stages[4].description = "Level_1";
+        g.stages[5] = StageData();
+        cases.push_back({"repeated texts", std::move(g)});
+    }
+    {
+        GameData g;
+        for (int i = 0; i < 300; ++i)
+            g.stages.push_back(Stage(i % 40));
+        cases.push_back({"300 stages, 40 distinct", std::move(g)});
+    }
+    for (const Case& c : cases) {
+        nrbf::WriteOptions options;
+        options.shareEqualStrings = true;
+        const std::vector<std::uint8_t> expected = nrbf::Write(GeneralGraph(c.data), options);
+        const std::vector<std::uint8_t> bytes = GameDataCodec::Encode(c.data);
+        const auto mismatch =
+            std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(bytes == expected)
+            << c.what << ": first difference at byte " << (mismatch.first - bytes.begin()) << " of "
+            << bytes.size() << " (expected " << expected.size() << ")";
+    }
 }
 
 TEST(GameDataCodecTest, FileIsNoLargerThanADotNetWritersFile) {

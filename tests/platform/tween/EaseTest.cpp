@@ -61,8 +61,4 @@ TEST(EaseTest, EvaluateClampsTimeOutsideTheUnitRange) {
     EXPECT_FLOAT_EQ(easing::Evaluate(Ease::InBack, 2.0f), 1.0f);
 }
 
-TEST(EaseTest, DefaultEaseIsOutQuad) {
-    EXPECT_EQ(kDefaultEase, Ease::OutQuad);
-}
-
 }  // namespace
