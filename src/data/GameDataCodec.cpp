@@ -40,7 +40,7 @@ constexpr std::uint8_t kSingle = static_cast<std::uint8_t>(nrbf::PrimitiveType::
 class SaveWriter {
   public:
     explicit SaveWriter(const GameData& data)
-        : data_(data), out_(EstimateSize(data)), texts_(data.stages.size() * 5 + 4) {}
+        : data_(data), out_(EstimateSize(data)), texts_(data.stages.size() * 2 + 4) {}
 
     std::vector<std::uint8_t> Run() {
         const UserData* user = data_.user.get();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -53,11 +54,8 @@ class ByteWriter {
   private:
     void Fixed(std::uint32_t v) {
         Ensure(4);
-        std::uint8_t* p = bytes_.data() + pos_;
-        p[0] = static_cast<std::uint8_t>(v);
-        p[1] = static_cast<std::uint8_t>(v >> 8);
-        p[2] = static_cast<std::uint8_t>(v >> 16);
-        p[3] = static_cast<std::uint8_t>(v >> 24);
+        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+        std::memcpy(bytes_.data() + pos_, &v, 4);
         pos_ += 4;
     }
     void Ensure(std::size_t n) {
@@ -74,8 +72,8 @@ class ByteWriter {
 class TextIds {
   public:
     explicit TextIds(std::size_t expected) {
-        std::size_t capacity = 16;
-        while (capacity < expected * 2)
+        std::size_t capacity = 64;
+        while (capacity < expected)
             capacity *= 2;
         slots_.resize(capacity);
     }
@@ -84,20 +82,22 @@ class TextIds {
     std::int32_t FindOrAdd(std::string_view text, std::int32_t id) {
         if (used_ * 2 >= slots_.size()) Rehash();
         const std::size_t mask = slots_.size() - 1;
+        const auto size = static_cast<std::uint32_t>(text.size());
         for (std::size_t i = std::hash<std::string_view>{}(text)&mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
             if (s.id == 0) {
-                s = Slot{text, id};
+                s = Slot{text.data(), size, id};
                 ++used_;
                 return 0;
             }
-            if (s.text == text) return s.id;
+            if (s.size == size && std::memcmp(s.data, text.data(), size) == 0) return s.id;
         }
     }
 
   private:
     struct Slot {
-        std::string_view text;
+        const char* data = nullptr;
+        std::uint32_t size = 0;
         std::int32_t id = 0;  // 0 = empty (string ids are never 0)
     };
     void Rehash() {
@@ -105,7 +105,7 @@ class TextIds {
         old.swap(slots_);
         used_ = 0;
         for (const Slot& s : old)
-            if (s.id != 0) FindOrAdd(s.text, s.id);
+            if (s.id != 0) FindOrAdd(std::string_view(s.data, s.size), s.id);
     }
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
