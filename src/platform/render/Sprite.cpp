@@ -285,6 +285,8 @@ void FollowScreen() {
     SpriteTable& t = Sprites();
     const int wanted = WantedScale();
     if (wanted == t.scale) return;
+    Log::Info("[Sprite] the screen wants the " + std::to_string(wanted) + "x bake (was " +
+              std::to_string(t.scale) + "x)");
     for (auto& [id, sprite] : t.byId)
         t.retired.push_back(std::move(sprite));
     t.byId.clear();

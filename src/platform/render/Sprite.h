@@ -79,11 +79,12 @@ struct Sprite {
 //
 // Bakes: every SVG is also baked at two and three times its size (b@2x.png, b@3x.png). The
 // registry loads the smallest bake that is not magnified on screen, judged from the main
-// camera's pixels per world unit (the 1x bake is drawn at 100 per unit, so a 1080 x 2400 window
-// takes the 2x bake and a 3x high-density phone the 3x one). A bigger bake has more pixels and
-// proportionally more pixels per unit, so world sizes never change. When the screen changes
-// enough to want another bake, generation() changes and holders look their sprites up again.
-// Returned pointers stay valid until Reset (earlier bakes are retired, not freed).
+// camera's pixels per world unit (the 1x bake is drawn at 100 per unit: a 540 x 960 window
+// takes the 1x bake, 1080 x 1920 the 2x one, 1080 x 2400 and 3x high-density phones the 3x one). A
+// bigger bake has more pixels and proportionally more pixels per unit, so world sizes never change.
+// When the screen changes enough to want another bake, generation() changes and holders look their
+// sprites up again. Returned pointers stay valid until Reset (earlier bakes are retired, not
+// freed).
 class SpriteRegistry {
   public:
     static constexpr int kMaxBakeScale = 3;
