@@ -1,4 +1,5 @@
-// GameData <-> MS-NRBF value tree <-> bytes, member by member and by name.
+// GameData <-> save bytes: written straight from the data, read straight for the usual shape and
+// through the general MS-NRBF reader and its value tree otherwise, members matched by name.
 #include "data/GameDataCodec.h"
 
 #include <algorithm>
@@ -7,15 +8,16 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/storage/nrbf/ByteWriter.h"
 #include "platform/storage/nrbf/Reader.h"
 #include "platform/storage/nrbf/Records.h"
 #include "platform/storage/nrbf/Value.h"
-#include "platform/storage/nrbf/Writer.h"
 
 namespace nrbf = engine::nrbf;
 
@@ -97,6 +99,7 @@ class SaveWriter {
 
     // A string member: a new string record, or a reference to the first record of equal text.
     void String(std::string_view text) {
+        if (text.size() > 0x7FFFFFFFu) throw SaveFormatError("a text longer than 2^31-1 bytes");
         ++counter_;
         const std::int32_t first = texts_.FindOrAdd(text, counter_);
         if (first == 0) {
