@@ -74,7 +74,7 @@ class SaveWriter {
         if (data.user)
             n += data.user->dayReceiveDailyReward().size() + data.user->dayOpenApp().size() + 32;
         for (const StageData& s : data.stages)
-            n += 112 + s.name.size() + s.id.size() + s.idThumb.size() + s.description.size();
+            n += 160 + s.name.size() + s.id.size() + s.idThumb.size() + s.description.size();
         return n;
     }
 
@@ -100,8 +100,16 @@ class SaveWriter {
     // A string member: a new string record, or a reference to the first record of equal text.
     void String(std::string_view text) {
         if (text.size() > 0x7FFFFFFFu) throw SaveFormatError("a text longer than 2^31-1 bytes");
+        // Asking again for the text asked for just before (a stage's name and id) refers to it
+        // without advancing the counter; no need to look it up.
+        if (previousText_ != 0 && text == previousView_) {
+            out_.U8(Code(Record::MemberReference));
+            out_.I32(previousText_);
+            return;
+        }
         ++counter_;
         const std::int32_t first = texts_.FindOrAdd(text, counter_);
+        previousView_ = text;
         if (first == 0) {
             previousText_ = counter_;
             out_.U8(Code(Record::BinaryObjectString));
@@ -269,6 +277,7 @@ class SaveWriter {
     nrbf::TextIds texts_;
     std::int32_t counter_ = 0;
     std::int32_t previousText_ = 0;  // first id of the text looked up last, 0 after anything else
+    std::string_view previousView_;  // that text
     std::int32_t library_ = 0;
     std::int32_t listId_ = 0;
     std::int32_t itemsId_ = 0;
