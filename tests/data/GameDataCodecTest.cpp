@@ -175,8 +175,9 @@ TEST(GameDataCodecTest, StreamHasTheDotNetLayout) {
 }
 
 // The graph of `data` as the general writer takes it: one string instance per member, the
-// boxed enum shared per value, a list with capacity = count and version 0.
-nrbf::Value GeneralGraph(const GameData& data) {
+// boxed enum shared per value, a list with capacity = count and version 0 (or, `grownByAdd`, a
+// list as Add grows it: capacity a power of two, spare slots null, version = count).
+nrbf::Value GeneralGraph(const GameData& data, bool grownByAdd = false) {
     const nrbf::TypeInfo stageType = nrbf::TypeInfo::Class("StageData", kLib);
     std::map<int, nrbf::Value> enums;
     std::vector<nrbf::Value> items;
@@ -216,8 +217,10 @@ nrbf::Value GeneralGraph(const GameData& data) {
                    .Build();
     }
     nrbf::ListOptions list;
-    list.capacity = static_cast<std::int32_t>(items.size());
-    list.version = 0;
+    if (!grownByAdd) {
+        list.capacity = static_cast<std::int32_t>(items.size());
+        list.version = 0;
+    }
     return nrbf::ClassBuilder("GameData", kLib)
         .Member("user", nrbf::TypeInfo::Class("UserData", kLib), user)
         .Member("stages", nrbf::TypeInfo::SystemClass(nrbf::ListTypeName(stageType)),
@@ -417,7 +420,7 @@ TEST(GameDataCodecTest, StraightAndGeneralReadingAgreeOnEveryShape) {
     for (int i = 0; i < 50; ++i)
         many.stages.push_back(Stage(i));
     // .NET's layout: every string instance written, the list grown by Add (null spare slots).
-    const std::vector<std::uint8_t> dotNet = nrbf::Write(GeneralGraph(many));
+    const std::vector<std::uint8_t> dotNet = nrbf::Write(GeneralGraph(many, true));
     nrbf::Value byName =
         nrbf::ClassBuilder("GameData", kLib)
             .Member("stages", nrbf::MakeList(nrbf::TypeInfo::Class("StageData", kLib),
@@ -457,13 +460,22 @@ TEST(GameDataCodecTest, DamagedBytesAreReadAlikeByBothPaths) {
     GameData g = FullGraph();
     g.stages.resize(3);
     g.stages[2].id = g.stages[0].name;  // a string referred to, not repeated
-    const std::vector<std::uint8_t> bytes = GameDataCodec::Encode(g);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        for (std::uint8_t delta : {std::uint8_t{1}, std::uint8_t{0x80}, std::uint8_t{0xFF}}) {
-            std::vector<std::uint8_t> damaged = bytes;
-            damaged[i] = static_cast<std::uint8_t>(damaged[i] + delta);
-            ExpectSameOutcome(damaged, "byte " + std::to_string(i) + " + " + std::to_string(delta));
-            if (HasFailure()) return;
+    GameData two;
+    two.stages = {Stage(0), Stage(1)};
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> streams = {
+        {"ours", GameDataCodec::Encode(g)},
+        // .NET's layout: a list of capacity 4 (a run of two nulls), every string written.
+        {".NET layout", nrbf::Write(GeneralGraph(two, true))},
+    };
+    for (const auto& [what, bytes] : streams) {
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            for (std::uint8_t delta : {std::uint8_t{1}, std::uint8_t{0x80}, std::uint8_t{0xFF}}) {
+                std::vector<std::uint8_t> damaged = bytes;
+                damaged[i] = static_cast<std::uint8_t>(damaged[i] + delta);
+                ExpectSameOutcome(
+                    damaged, what + ", byte " + std::to_string(i) + " + " + std::to_string(delta));
+                if (HasFailure()) return;
+            }
         }
     }
 }
