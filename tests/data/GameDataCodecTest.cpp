@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "DotNetGameData.h"
 #include "platform/storage/nrbf/Reader.h"
 #include "platform/storage/nrbf/Writer.h"
 
@@ -174,10 +175,9 @@ TEST(GameDataCodecTest, StreamHasTheDotNetLayout) {
     EXPECT_EQ(unlock->GetInt32("value__"), 4);
 }
 
-// The graph of `data` as the general writer takes it: one string instance per member, the
-// boxed enum shared per value, a list with capacity = count and version 0 (or, `grownByAdd`, a
-// list as Add grows it: capacity a power of two, spare slots null, version = count).
-nrbf::Value GeneralGraph(const GameData& data, bool grownByAdd = false) {
+// The graph of `data` as the codec lays it out, for the general writer: one string instance per
+// member, a list with capacity = count and version 0, no player record when there is none.
+nrbf::Value GeneralGraph(const GameData& data) {
     const nrbf::TypeInfo stageType = nrbf::TypeInfo::Class("StageData", kLib);
     std::map<int, nrbf::Value> enums;
     std::vector<nrbf::Value> items;
@@ -217,10 +217,8 @@ nrbf::Value GeneralGraph(const GameData& data, bool grownByAdd = false) {
                    .Build();
     }
     nrbf::ListOptions list;
-    if (!grownByAdd) {
-        list.capacity = static_cast<std::int32_t>(items.size());
-        list.version = 0;
-    }
+    list.capacity = static_cast<std::int32_t>(items.size());
+    list.version = 0;
     return nrbf::ClassBuilder("GameData", kLib)
         .Member("user", nrbf::TypeInfo::Class("UserData", kLib), user)
         .Member("stages", nrbf::TypeInfo::SystemClass(nrbf::ListTypeName(stageType)),
@@ -275,51 +273,11 @@ TEST(GameDataCodecTest, EncodeWritesTheGeneralWritersBytes) {
 }
 
 TEST(GameDataCodecTest, FileIsNoLargerThanADotNetWritersFile) {
-    // What .NET writes for the same graph: distinct string instances written each time, and a
-    // list grown by Add (spare capacity written as nulls).
+    // What .NET writes for the same graph.
     GameData g;
     for (int i = 0; i < 100; ++i)
         g.stages.push_back(Stage(i));
-    std::vector<nrbf::Value> items;
-    for (const StageData& s : g.stages) {
-        items.push_back(nrbf::ClassBuilder("StageData", kLib)
-                            .Int32("level", s.level)
-                            .Single("percentPass", s.percentPass)
-                            .Int32("failCount", s.failCount)
-                            .Int32("winCount", s.winCount)
-                            .String("name", s.name)
-                            .String("id", s.id)
-                            .String("idThumb", s.idThumb)
-                            .Int32("index", s.index)
-                            .String("description", s.description)
-                            .Member("unlockType", nrbf::TypeInfo::Class("UnlockType", kLib),
-                                    Enum(static_cast<int>(s.unlockType)))
-                            .Int32("unlockPrice", s.unlockPrice)
-                            .Bool("isUnlocked", s.isUnlocked)
-                            .Bool("isSelected", s.isSelected)
-                            .Int32("count", s.count)
-                            .Int32("countHit", s.countHit)
-                            .Int32("unlockPay", s.unlockPay)
-                            .Build());
-    }
-    const nrbf::TypeInfo stageType = nrbf::TypeInfo::Class("StageData", kLib);
-    nrbf::Value user = nrbf::ClassBuilder("UserData", kLib)
-                           .Bool("_isRemovedAds", false)
-                           .Int32("_brainPoint", 0)
-                           .Int32("_currentIndexReward", -1)
-                           .String("_dayReceiveDailyReward", "")
-                           .String("_dayOpenApp", "")
-                           .Bool("_isReceivedDailyReward", false)
-                           .Bool("_isLockCheckIndex", false)
-                           .Build();
-    nrbf::Value root =
-        nrbf::ClassBuilder("GameData", kLib)
-            .Member("user", nrbf::TypeInfo::Class("UserData", kLib), user)
-            .Member("stages", nrbf::TypeInfo::SystemClass(nrbf::ListTypeName(stageType)),
-                    nrbf::MakeList(stageType, std::move(items)))
-            .Int32("typeMap", -1)
-            .Bool("isSetupRemoteConfig", false)
-            .Build();
+    const nrbf::Value root = savetest::DotNetGraph(g);
     const size_t dotNet = nrbf::Write(root).size();
     const size_t ours = GameDataCodec::Encode(g).size();
     EXPECT_LE(ours, dotNet);
@@ -420,7 +378,7 @@ TEST(GameDataCodecTest, StraightAndGeneralReadingAgreeOnEveryShape) {
     for (int i = 0; i < 50; ++i)
         many.stages.push_back(Stage(i));
     // .NET's layout: every string instance written, the list grown by Add (null spare slots).
-    const std::vector<std::uint8_t> dotNet = nrbf::Write(GeneralGraph(many, true));
+    const std::vector<std::uint8_t> dotNet = nrbf::Write(savetest::DotNetGraph(many));
     nrbf::Value byName =
         nrbf::ClassBuilder("GameData", kLib)
             .Member("stages", nrbf::MakeList(nrbf::TypeInfo::Class("StageData", kLib),
@@ -465,7 +423,7 @@ TEST(GameDataCodecTest, DamagedBytesAreReadAlikeByBothPaths) {
     const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> streams = {
         {"ours", GameDataCodec::Encode(g)},
         // .NET's layout: a list of capacity 4 (a run of two nulls), every string written.
-        {".NET layout", nrbf::Write(GeneralGraph(two, true))},
+        {".NET layout", nrbf::Write(savetest::DotNetGraph(two))},
     };
     for (const auto& [what, bytes] : streams) {
         for (size_t i = 0; i < bytes.size(); ++i) {

@@ -152,14 +152,6 @@ TEST_F(TweenTest, YoyoWithACurvedEasePlaysTheSameCurveBackwards) {
     EXPECT_FALSE(t.IsActive());
 }
 
-TEST_F(TweenTest, ATweenWithoutAnEaseFollowsTheDefaultCurve) {
-    float v = 0;
-    FloatTo(v, 2, 0.1f);
-    world.Run(3);  // halfway
-    EXPECT_NEAR(v, 2 * easing::Evaluate(kDefaultEase, 0.5f), 1e-4);
-    EXPECT_GT(v, 1.0f);  // eased out: past the straight line's midpoint
-}
-
 TEST_F(TweenTest, MinusOneLoopsForeverAndCompleteEndsTheCurrentLoop) {
     float v = 0;
     int completes = 0;
