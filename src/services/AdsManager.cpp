@@ -2,3 +2,9 @@
 #include "services/AdsManager.h"
 
 void AdsManager::UpdateBannerArea() {}
+bool AdsManager::InterstitialIsReady() {
+    return false;
+}
+bool AdsManager::VideoRewaredIsReady() {
+    return false;
+}
