@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/sdk/MainThreadDispatcher.h"
+#include "platform/sdk/SdkRuntime.h"
 #include "platform/sequence/Sequence.h"
 #include "platform/serialize/Reflect.h"
 #include "services/AdPause.h"
@@ -63,6 +64,8 @@ class AdsBase : public engine::Behaviour {
     // Creation: publish the Android ids and take the instance slots.
     void Awake() override {
         engine::RegisterStaticReset(&AdsBase::ResetStatics);
+        // The main-thread dispatcher that the reward answer goes through is drained each frame.
+        engine::sdk::SdkRuntime::EnsureInstalled();
         AppKeyId = appIdANDROID;
         InterUnitId = interIdANDROID;
         RewardUnitId = rewardIdANDROID;
@@ -85,6 +88,7 @@ class AdsBase : public engine::Behaviour {
         if (missingHideSeconds_ < kMissingHideSeconds) return;
         engine::Log::Warning(TAG + "the ad ended without telling; resuming the game");
         PauseApp(false);
+        AnswerUnfinishedInterstitial();
         if (rewardEvent == AdEvent::Show || rewardEvent == AdEvent::Success)
             rewardEvent = AdEvent::Load;
     }
@@ -206,6 +210,7 @@ class AdsBase : public engine::Behaviour {
     virtual void InterOnClose() {
         AdsManager::SetStatus(AdType::Interstitial, AdEvent::Close, interPlacemenetName,
                               interItemId);
+        AnswerUnfinishedInterstitial();
         InterLoad();
         PauseApp(false);
     }
@@ -252,6 +257,14 @@ class AdsBase : public engine::Behaviour {
 
   protected:
     static constexpr double kMissingHideSeconds = 2.0;
+    // An interstitial that ends without having been displayed did not show: its caller still
+    // gets its one answer.
+    void AnswerUnfinishedInterstitial() {
+        if (AdCallback cb = std::move(onInterShowSuccess)) {
+            onInterShowSuccess = nullptr;
+            cb(AdEvent::Fail);
+        }
+    }
     static std::string Bool(bool b) { return b ? "True" : "False"; }
     // Whether the network still shows a full-screen ad (adapters with an SDK answer it).
     virtual bool FullscreenAdOnScreen() const { return false; }

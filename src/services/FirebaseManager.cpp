@@ -11,6 +11,7 @@
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/MainThreadDispatcher.h"
 #include "platform/sdk/RemoteConfig.h"
+#include "platform/sdk/SdkRuntime.h"
 
 PW_REGISTER_COMPONENT(FirebaseManager);
 
@@ -52,6 +53,7 @@ void FirebaseManager::Awake() {
         return;
     }
     g_instance = this;
+    engine::sdk::SdkRuntime::EnsureInstalled();
     parameterName_.clear();
     parameterValue_.clear();
 }
