@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/serialize/SceneEvent.h"
 #include "platform/sdk/AdSettings.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Graphic.h"

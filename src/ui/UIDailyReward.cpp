@@ -33,7 +33,12 @@ PW_SCENE_ACTION(UIDailyReward, "ShowHideDailyReward",
 
 void UIDailyReward::Awake() {
     UICore::Awake();
-    DataManager::OnDataLoaded.Add(this, [this] { SetupDataDailyReward(); });
+    DataManager::OnDataLoaded.Add(this, [this] {
+        SetupDataDailyReward();
+        // A panel already on screen at start gets its activation step once the record is known,
+        // which is when the once-a-day opening is decided.
+        if (gameObject()->activeInHierarchy()) OnEnable();
+    });
 }
 
 void UIDailyReward::OnDestroy() {
@@ -50,6 +55,9 @@ void UIDailyReward::OnEnable() {
 }
 
 void UIDailyReward::Show(UIAction onDone) {
+    // Opened on request, the slots show whether or not today's automatic opening happened.
+    if (engine::GameObject* b = bg.get()) b->SetActive(true);
+    if (engine::GameObject* p = panel.get()) p->SetActive(true);
     UICore::Show(std::move(onDone));
     LevelBus::Post(EventID::ShowDailyReward);
 }
