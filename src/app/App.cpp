@@ -7,7 +7,6 @@
 #include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/ServiceOptions.h"
-#include "app/TemporaryNextLevel.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/ScreenshotWriter.h"
@@ -165,8 +164,6 @@ int Main(int argc, char** argv) {
             std::cerr << "puzzlewink: cannot load scene: " << loaded.error << "\n";
             return 1;
         }
-        // TEMPORARY until the victory popup exists: it starts the next level after a win.
-        engine::GameObject::Create("TemporaryNextLevel")->AddComponent<TemporaryNextLevel>();
         AutoplayRunner* autoplay = o.autoplay ? StartAutoplay() : nullptr;
         status = RunLoop(world, *backend, o);
         if (autoplay) {
