@@ -21,6 +21,7 @@
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
+#include "ui/LocalizationSetup.h"
 
 #if PW_HAVE_SDL
 #include "platform/backend/sdl/SdlAudio.h"
@@ -149,6 +150,7 @@ int Main(int argc, char** argv) {
         engine::World world(std::move(clock));
         engine::PointerRouter::Install(world);
         ApplyServiceOptions(o, backend->headless());
+        LocalizationSetup::SetStartupLanguage(o.language);
 #if PW_HAVE_SDL
         // The window plays sound; headless runs keep the silent, time-accurate output.
         if (!backend->headless()) {
