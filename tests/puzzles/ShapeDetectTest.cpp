@@ -91,7 +91,9 @@ struct StrokeCase {
     bool hint, wall;
 };
 
-void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const StrokeCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ShapeDetectStrokeTest : public ShapeDetectTest,
                               public ::testing::WithParamInterface<StrokeCase> {};
