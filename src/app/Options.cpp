@@ -36,6 +36,8 @@ std::string UsageText() {
            "  --ads SPEC            simulated ads, e.g. fill=0.9,fail=0.05,latency=1.5,seed=7\n"
            "                        (also countdown, thread, revenue)\n"
            "  --remote-config URL   fetch the remote values from this http:// address\n"
+           "  --lint                check every level of the catalogue; one line per problem\n"
+           "  --contact-sheet FILE  draw the first and the won frame of every level into FILE.png\n"
            "  --help                show this text\n";
 }
 
@@ -103,6 +105,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!engine::sdk::ParseHttpUrl(*v, host, port, path, why))
                 return {o, "--remote-config: " + why};
             o.remoteConfigUrl = *v;
+        } else if (a == "--lint") {
+            o.lint = true;
+        } else if (a == "--contact-sheet") {
+            auto v = value("a .png file");
+            if (!v) return r;
+            if (!v->ends_with(".png"))
+                return {o, "--contact-sheet needs a .png file, got '" + *v + "'"};
+            o.contactSheet = *v;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;
