@@ -33,7 +33,7 @@ std::string UsageText() {
            "  --dump FILE           print the object tree of a scene or template file and exit\n"
            "  --offline             the device reports no network (F9 switches it in the window)\n"
            "  --editor              run the code paths meant for the desktop editor\n"
-           "  --ads SPEC            simulated ads, e.g. fill=0.9,fail=0.05,latency=1.5,seed=7\n"
+           "  --ads SETTINGS        simulated ads, e.g. fill=0.9,fail=0.05,latency=1.5,seed=7\n"
            "                        (also countdown, thread, revenue)\n"
            "  --remote-config URL   fetch the remote values from this http:// address\n"
            "  --lint                check every level of the catalogue; one line per problem\n"
@@ -95,7 +95,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!v) return r;
             engine::sdk::AdSettings check;
             std::string why;
-            if (!check.ApplySpec(*v, why)) return {o, "--ads: " + why};
+            if (!check.ApplyOverrides(*v, why)) return {o, "--ads: " + why};
             o.ads = *v;
         } else if (a == "--remote-config") {
             auto v = value("an http:// address");

@@ -42,8 +42,6 @@ void MaxHelper::ResetMaxStatics() {
     g_bannerHidden = false;
 }
 
-void MaxHelper::OnCreated() {}
-
 bool MaxHelper::FullscreenAdOnScreen() const {
     return Sdk().IsFullscreenAdShowing();
 }

@@ -43,7 +43,6 @@ class MaxHelper : public AdsBase<MaxHelper> {
     static void ResetMaxStatics();
 
   protected:
-    void OnCreated() override;
     bool FullscreenAdOnScreen() const override;
 
   private:

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/sdk/SdkRuntime.h"
 #include "services/EnumText.h"
+#include "services/IronHelper.h"
 #include "services/MaxHelper.h"
 
 namespace {
@@ -178,6 +179,26 @@ TEST_F(AdsManagerTest, MissingInstanceAnswersNotAvailable) {
     AdsManager::ShowVideoReward([&](AdEvent e) { got = e; }, "hint_1", "1");
     EXPECT_EQ(got, AdEvent::NotAvailable);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[AdsManager] NULL"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdsManagerTest, SecondNetworkFailsAfterItsWaitAndSucceedsAtOnceInTheEditor) {
+    ads->adNetWork = AdMobile::IRONSOURCE;
+    Add<IronHelper>("IronHelper");
+    world->Step();
+    std::vector<AdEvent> got;
+    AdsManager::ShowVideoReward([&](AdEvent e) { got.push_back(e); }, "hint_1", "1");
+    Seconds(2.9);
+    EXPECT_TRUE(got.empty());  // waits up to 3 s for a video that never loads
+    Seconds(0.3);
+    EXPECT_EQ(got, std::vector<AdEvent>{AdEvent::Fail});
+    engine::sdk::SdkRuntime::Settings().editor = true;
+    got.clear();
+    AdsManager::ShowVideoReward([&](AdEvent e) { got.push_back(e); }, "hint_1", "1");
+    EXPECT_EQ(got, std::vector<AdEvent>{AdEvent::Success});
 }
 
 }  // namespace

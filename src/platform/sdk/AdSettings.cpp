@@ -70,9 +70,9 @@ std::optional<double> ParseDecimal(const std::string& text) {
     return v;
 }
 
-bool AdSettings::ApplySpec(const std::string& spec, std::string& error) {
+bool AdSettings::ApplyOverrides(const std::string& overrides, std::string& error) {
     AdSettings next = *this;
-    std::stringstream in(spec);
+    std::stringstream in(overrides);
     std::string item;
     while (std::getline(in, item, ',')) {
         if (item.empty()) continue;
@@ -112,10 +112,10 @@ AdSettings AdSettings::Load() {
     } else if (!read.notFound()) {
         Log::Warning("[Ads] " + read.error + "; using the default ad behaviour");
     }
-    const std::string& spec = SdkRuntime::Settings().ads;
+    const std::string& overrides = SdkRuntime::Settings().ads;
     std::string error;
-    if (!spec.empty() && !s.ApplySpec(spec, error))
-        Log::Warning("[Ads] --ads " + spec + ": " + error + "; ignored");
+    if (!overrides.empty() && !s.ApplyOverrides(overrides, error))
+        Log::Warning("[Ads] --ads " + overrides + ": " + error + "; ignored");
     return s;
 }
 

@@ -25,7 +25,7 @@ struct AdSettings {
 
     // Applies "key=value,..." over these values; false with `error` when a key or value is bad
     // (nothing is changed then).
-    bool ApplySpec(const std::string& spec, std::string& error);
+    bool ApplyOverrides(const std::string& overrides, std::string& error);
     // The file (damaged: warning, moved aside as .bad, defaults), then the --ads setting.
     static AdSettings Load();
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/Random.h"
-#include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AdSettings.h"
 #include "platform/sdk/Reachability.h"
 #include "platform/sdk/SdkPanels.h"
@@ -14,6 +13,12 @@ namespace engine::sdk {
 namespace {
 
 int g_generation = 0;
+
+// This SDK raises its notifications on the main thread (the game shows the splash through
+// them), unlike the mediation SDK.
+void OnMain(const std::function<void()>& notify) {
+    notify();
+}
 
 class SimulatedAppOpenAd final : public AppOpenAd,
                                  public std::enable_shared_from_this<SimulatedAppOpenAd> {
@@ -35,28 +40,23 @@ class SimulatedAppOpenAd final : public AppOpenAd,
                         : AdOverlayView::Current() ? AdError{2, "Another ad is on screen"}
                                                    : AdError{3, "Simulated failure to show"};
             later([e](SimulatedAppOpenAd& self) {
-                DeliverAdNotification(self.settings_.thread,
-                                      [&self, e] { self.OnAdFullScreenContentFailed.Invoke(e); });
+                OnMain([&self, e] { self.OnAdFullScreenContentFailed.Invoke(e); });
             });
             return;
         }
         shown_ = true;
         AdOverlayView::Callbacks cb;
         cb.clicked = [later] {
-            later([](SimulatedAppOpenAd& self) {
-                DeliverAdNotification(self.settings_.thread,
-                                      [&self] { self.OnAdClicked.Invoke(); });
-            });
+            later([](SimulatedAppOpenAd& self) { OnMain([&self] { self.OnAdClicked.Invoke(); }); });
         };
         cb.closed = [later] {
             later([](SimulatedAppOpenAd& self) {
-                DeliverAdNotification(self.settings_.thread,
-                                      [&self] { self.OnAdFullScreenContentClosed.Invoke(); });
+                OnMain([&self] { self.OnAdFullScreenContentClosed.Invoke(); });
             });
         };
         AdOverlayView::Open("App open", "", settings_.countdown, std::move(cb));
         later([](SimulatedAppOpenAd& self) {
-            DeliverAdNotification(self.settings_.thread, [&self] {
+            OnMain([&self] {
                 self.OnAdFullScreenContentOpened.Invoke();
                 self.OnAdImpressionRecorded.Invoke();
                 self.OnAdPaid.Invoke(

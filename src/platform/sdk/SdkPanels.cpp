@@ -97,7 +97,7 @@ AdOverlayView* AdOverlayView::Open(const std::string& format, const std::string&
     // The dark backdrop covers the whole screen and takes every press, so nothing reaches the
     // game underneath while the ad is up.
     GameObject* backdrop = Rect("Backdrop", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    Fill(backdrop, {0.05f, 0.05f, 0.08f, 0.96f});
+    Fill(backdrop, {0.05f, 0.05f, 0.08f, 1});
     GameObject* title = Rect("Title", root, {0, 1}, {1, 1}, {0, -110}, {0, 120});
     Label(title, "Text", "Advertisement", 64);
     GameObject* body = Rect("Body", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {860, 1100});
