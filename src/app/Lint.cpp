@@ -16,6 +16,7 @@
 #include "levelflow/LevelBus.h"
 #include "levelflow/LevelManager.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/Templates.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
@@ -478,10 +479,8 @@ bool WiredToWrongOption(const engine::GameObject& go) {
 }
 
 // Plays each stage: the frame on its first frame, each decoy tapped alone, then the solution.
-void CheckPlay(const std::vector<std::string>& names, const LintFrameVisitor& visitor,
-               int screenWidth, int screenHeight, std::vector<std::string>& problems) {
-    engine::World world;
-    engine::Screen::SetSize(screenWidth, screenHeight);
+void CheckPlay(engine::World& world, const std::vector<std::string>& names,
+               const LintFrameVisitor& visitor, std::vector<std::string>& problems) {
     engine::PointerRouter::Install(world);
     engine::LoadedScene scene =
         engine::LoadSceneFromFile(engine::Content::Path("scenes/Game.json"));
@@ -489,6 +488,9 @@ void CheckPlay(const std::vector<std::string>& names, const LintFrameVisitor& vi
         problems.push_back("game: the scene does not load: " + scene.error);
         return;
     }
+    // The levels are checked on their own: the screens (splash, language choice, popups) would
+    // take the taps meant for the level, and their routing is not what a level maker changes.
+    if (engine::GameObject* ui = world.FindObject("UI")) ui->SetActive(false);
     Driver drive(world);
     if (!drive.RunUntil([] { return DataManager::stagesAsset() != nullptr; }, kShowSeconds) ||
         !drive.manager()) {
@@ -502,6 +504,7 @@ void CheckPlay(const std::vector<std::string>& names, const LintFrameVisitor& vi
                                [&](const StageData& s) { return s.name == name; });
         if (it == stages.list.end()) continue;
         StageData& stage = *it;
+        if (!engine::Templates::Exists(name)) continue;  // reported with the stage's files
         auto problem = [&](const std::string& what) { problems.push_back(name + ": " + what); };
 
         engine::GameObject* level = drive.Show(stage);
@@ -550,10 +553,38 @@ void CheckPlay(const std::vector<std::string>& names, const LintFrameVisitor& vi
         std::set<std::string> partNames;
         for (engine::Collider2D* c : solutionParts)
             partNames.insert(c->gameObject()->name());
+        // The first instance is gone once the level is shown again: keep what it tells by name.
+        std::set<std::string> wrongNames, enabledNames;
+        std::vector<std::string> colliderNames;
         for (engine::Collider2D* c : colliders) {
-            const bool part = partNames.count(c->gameObject()->name()) > 0;
-            if (c->enabled() && (!part || WiredToWrongOption(*c->gameObject())))
-                decoys.push_back(c->gameObject()->name());
+            colliderNames.push_back(c->gameObject()->name());
+            if (c->enabled()) enabledNames.insert(c->gameObject()->name());
+            if (WiredToWrongOption(*c->gameObject())) wrongNames.insert(c->gameObject()->name());
+        }
+        // The solution first: only a working solution says which objects are not part of it.
+        const bool solved = [&] {
+            if (!solution || !drive.Show(stage)) return false;
+            const std::string playError = drive.Play(*solution);
+            if (!playError.empty()) {
+                problem("its recorded solution cannot be played: " + playError);
+                return false;
+            }
+            if (!drive.RunUntil([&] { return drive.finished(); }, kSolutionGrace)) {
+                problem("its recorded solution does not finish it");
+                return false;
+            }
+            if (visitor) {
+                drive.RunFor(1.0);  // the win animation plays out
+                visitor(name, LintMoment::Won);
+            }
+            return true;
+        }();
+        // Without a working solution only the objects wired as wrong answers are known decoys.
+        for (const std::string& n : colliderNames) {
+            if (std::find(decoys.begin(), decoys.end(), n) != decoys.end()) continue;
+            const bool part = partNames.count(n) > 0;
+            const bool wrong = wrongNames.count(n) > 0;
+            if (enabledNames.count(n) && (wrong || (solved && !part))) decoys.push_back(n);
         }
         for (const std::string& decoyName : decoys) {
             engine::GameObject* again = drive.Show(stage);
@@ -570,22 +601,6 @@ void CheckPlay(const std::vector<std::string>& names, const LintFrameVisitor& vi
             drive.Tap(s);
             drive.RunUntil([&] { return drive.won(); }, kDecoySeconds);
             if (drive.won()) problem("a wrong tap on decoy " + decoyName + " finishes the level");
-        }
-
-        if (!solution) continue;
-        if (!drive.Show(stage)) continue;
-        const std::string playError = drive.Play(*solution);
-        if (!playError.empty()) {
-            problem("its recorded solution cannot be played: " + playError);
-            continue;
-        }
-        if (!drive.RunUntil([&] { return drive.finished(); }, kSolutionGrace)) {
-            problem("its recorded solution does not finish it");
-            continue;
-        }
-        if (visitor) {
-            drive.RunFor(1.0);  // the win animation plays out
-            visitor(name, LintMoment::Won);
         }
     }
 }
@@ -612,6 +627,9 @@ LintReport LintCatalogue(const LintFrameVisitor& visitor, int screenWidth, int s
     report.stages = static_cast<int>(names.size());
     if (names.empty()) report.problems.push_back("catalogue: data/Stages.json lists no stage");
 
+    // One world for everything: art resolves through it, and the game plays every stage in it.
+    engine::World world;
+    engine::Screen::SetSize(screenWidth, screenHeight);
     Tables tables = ReadTables();
     report.problems.insert(report.problems.end(), tables.problems.begin(), tables.problems.end());
     for (const std::string& n : names)
@@ -627,7 +645,7 @@ LintReport LintCatalogue(const LintFrameVisitor& visitor, int screenWidth, int s
     }
     engine::DataFolder::SetOverride(pattern);
     engine::Prefs::ResetForTests();
-    CheckPlay(names, visitor, screenWidth, screenHeight, report.problems);
+    CheckPlay(world, names, visitor, report.problems);
     engine::Prefs::ResetForTests();
     engine::DataFolder::Reset();
     std::filesystem::remove_all(pattern, ec);
