@@ -20,6 +20,14 @@ TEST(Options, ParsesTheRunFlags) {
     EXPECT_EQ(r.options.height, 1920);
 }
 
+TEST(Options, ParsesTheLevelToolFlags) {
+    auto r = ParseOptions({"--lint", "--contact-sheet", "out/sheet.png"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.lint);
+    EXPECT_EQ(r.options.contactSheet, "out/sheet.png");
+    EXPECT_FALSE(ParseOptions({}).options.lint);
+}
+
 TEST(Options, RejectsBadInputWithAMessageNamingTheFlag) {
     struct Case {
         std::vector<std::string> args;
@@ -34,6 +42,8 @@ TEST(Options, RejectsBadInputWithAMessageNamingTheFlag) {
         {{"--size", "100"}, "--size needs"},
         {{"--shot-every", "0"}, "--shot-every needs"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--contact-sheet"}, "--contact-sheet needs a .png file"},
+        {{"--contact-sheet", "sheet.jpg"}, "needs a .png file, got 'sheet.jpg'"},
     };
     for (const Case& c : cases) {
         auto r = ParseOptions(c.args);
