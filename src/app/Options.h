@@ -24,6 +24,7 @@ struct Options {
     bool editor = false;          // --editor: the code paths meant for the desktop editor
     std::string ads;              // --ads: simulated ad behaviour, "fill=0.9,fail=0.05,..."
     std::string remoteConfigUrl;  // --remote-config: http:// address of the remote values
+    std::string language;         // --lang: start in this language (name or two-letter code)
 
     // Level tools: check the catalogue, or draw every level into one picture, then exit.
     bool lint = false;         // --lint

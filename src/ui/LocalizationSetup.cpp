@@ -10,8 +10,28 @@ using engine::Prefs;
 
 PW_REGISTER_COMPONENT(LocalizationSetup);
 
+namespace {
+std::string& StartupLanguage() {
+    static std::string language;
+    return language;
+}
+}  // namespace
+
+void LocalizationSetup::SetStartupLanguage(std::string nameOrCode) {
+    StartupLanguage() = std::move(nameOrCode);
+}
+
 void LocalizationSetup::Awake() {
     if (Localization::Languages().empty()) Localization::LoadTables("Localization");
+    if (!StartupLanguage().empty()) {
+        std::string name = Localization::FindLanguage(StartupLanguage());
+        if (!name.empty()) {
+            SetLocalization(name);
+            return;
+        }
+        engine::Log::Warning("[Localization] --lang " + StartupLanguage() +
+                             " is not one of the game's languages; keeping the stored choice");
+    }
     if (Prefs::HasKey(CurrentLanguage)) {
         std::string stored = Prefs::GetString(CurrentLanguage);
         // A stored name the tables do not know (a damaged preference, a dropped language)

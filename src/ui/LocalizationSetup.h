@@ -19,4 +19,8 @@ class LocalizationSetup : public engine::Behaviour {
 
     // Makes `localization` the current language and stores it as the player's choice.
     static void SetLocalization(const std::string& localization);
+
+    // A language the next set-up starts in and stores as the player's choice (the command
+    // line's --lang): a name as the tables spell it or its two-letter code. Empty: none.
+    static void SetStartupLanguage(std::string nameOrCode);
 };

@@ -133,7 +133,9 @@ TEST_F(UIDailyRewardTest, AfterTheSeventhSlotEveryDateOffersItAgain) {
 }
 
 TEST_F(UIDailyRewardTest, OpensByItselfOnlyOnTheFirstOpeningOfADate) {
-    EXPECT_TRUE(daily->IsAutoShowDailyReward());
+    // The panel was on screen when the data loaded: that was today's opening.
+    EXPECT_TRUE(daily->bg->activeSelf());
+    EXPECT_TRUE(daily->panel->activeSelf());
     EXPECT_FALSE(daily->IsAutoShowDailyReward());
     LoadOn(1);
     EXPECT_TRUE(daily->IsAutoShowDailyReward());
