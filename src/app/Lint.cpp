@@ -674,7 +674,9 @@ int RunLint(std::ostream& out) {
         out << "lint: " << report.stages << " stages, no problems\n";
         return 0;
     }
-    out << "lint: " << report.problems.size() << " problems in " << report.stages << " stages\n";
+    const size_t n = report.problems.size();
+    out << "lint: " << n << (n == 1 ? " problem" : " problems") << " in " << report.stages
+        << " stages\n";
     return 1;
 }
 
