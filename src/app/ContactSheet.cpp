@@ -109,7 +109,9 @@ int RunContactSheet(const std::string& file, std::ostream& out, std::ostream& er
         return 1;
     }
     out << "contact sheet: " << file << " (" << sheet.width << " x " << sheet.height << " pixels)";
-    if (!problems.empty()) out << "; --lint reports " << problems.size() << " problems";
+    if (!problems.empty())
+        out << "; --lint reports " << problems.size()
+            << (problems.size() == 1 ? " problem" : " problems");
     out << "\n";
     return 0;
 }
