@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "app/Autoplay.h"
+#include "app/ContactSheet.h"
+#include "app/Lint.h"
 #include "app/Options.h"
 #include "app/ServiceOptions.h"
 #include "platform/audio/AudioSystem.h"
@@ -126,6 +128,10 @@ int Main(int argc, char** argv) {
         engine::World world;
         return engine::DumpFile(ResolveScene(o.dumpFile), std::cout, std::cerr);
     }
+
+    // The level tools run the game headless in a world of their own and exit.
+    if (o.lint) return RunLint(std::cout);
+    if (!o.contactSheet.empty()) return RunContactSheet(o.contactSheet, std::cout, std::cerr);
 
     AutoplayData autoplayData;
     if (o.autoplay) {

@@ -38,6 +38,8 @@ std::string UsageText() {
            "  --remote-config URL   fetch the remote values from this http:// address\n"
            "  --lang NAME           start in this language and keep it as the player's choice\n"
            "                        (a name such as Vietnamese, or its code: vi)\n"
+           "  --lint                check every level of the catalogue; one line per problem\n"
+           "  --contact-sheet FILE  draw the first and the won frame of every level into FILE.png\n"
            "  --help                show this text\n";
 }
 
@@ -120,6 +122,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!engine::sdk::ParseHttpUrl(*v, host, port, path, why))
                 return {o, "--remote-config: " + why};
             o.remoteConfigUrl = *v;
+        } else if (a == "--lint") {
+            o.lint = true;
+        } else if (a == "--contact-sheet") {
+            auto v = value("a .png file");
+            if (!v) return r;
+            if (!v->ends_with(".png"))
+                return {o, "--contact-sheet needs a .png file, got '" + *v + "'"};
+            o.contactSheet = *v;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

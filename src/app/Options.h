@@ -30,6 +30,10 @@ struct Options {
     std::string ads;              // --ads: simulated ad behaviour, "fill=0.9,fail=0.05,..."
     std::string remoteConfigUrl;  // --remote-config: http:// address of the remote values
     std::string language;         // --lang: start in this language (name or two-letter code)
+
+    // Level tools: check the catalogue, or draw every level into one picture, then exit.
+    bool lint = false;         // --lint
+    std::string contactSheet;  // --contact-sheet FILE.png
 };
 
 struct ParseResult {

@@ -27,6 +27,14 @@ TEST(Options, TheLargestSizeIsAccepted) {
     EXPECT_EQ(r.options.height, app::kMaxWindowSide);
 }
 
+TEST(Options, ParsesTheLevelToolFlags) {
+    auto r = ParseOptions({"--lint", "--contact-sheet", "out/sheet.png"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.lint);
+    EXPECT_EQ(r.options.contactSheet, "out/sheet.png");
+    EXPECT_FALSE(ParseOptions({}).options.lint);
+}
+
 TEST(Options, RejectsBadInputWithAMessageNamingTheFlag) {
     struct Case {
         std::vector<std::string> args;
@@ -46,6 +54,8 @@ TEST(Options, RejectsBadInputWithAMessageNamingTheFlag) {
         {{"--screenshot", ""}, "--screenshot needs a folder"},
         {{"--shot-every", "0"}, "--shot-every needs"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--contact-sheet"}, "--contact-sheet needs a .png file"},
+        {{"--contact-sheet", "sheet.jpg"}, "needs a .png file, got 'sheet.jpg'"},
     };
     for (const Case& c : cases) {
         auto r = ParseOptions(c.args);
