@@ -28,6 +28,8 @@ std::string UsageText() {
            "  --shot-every N        frames between screenshots (default 60)\n"
            "  --size WxH            window size in pixels (default 540x960)\n"
            "  --dump FILE           print the object tree of a scene or template file and exit\n"
+           "  --verbose             show information lines on the terminal (the log file always\n"
+           "                        has them)\n"
            "  --help                show this text\n";
 }
 
@@ -47,6 +49,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {

@@ -117,7 +117,10 @@ void EventSystem::Step() {
     s.data.delta = pos - s.lastPosition;
     s.data.position = pos;
     s.lastPosition = pos;
-    if (Input::GetMouseButton(0)) {
+    // A quick drag often moves and releases between two frames: the release frame carries the
+    // last stretch of the movement, which must reach the drag before the release does, or the
+    // control stops short of where the finger left.
+    if (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)) {
         const float t = s.threshold;
         if (s.drag && !s.data.dragging && (pos - s.data.pressPosition).sqrMagnitude() >= t * t) {
             s.data.dragging = true;
@@ -135,7 +138,7 @@ void EventSystem::Step() {
             Graphic* over = Canvas::RaycastAll(pos);
             s.overPress = over && FindPressHandler(over->gameObject()) == press;
         }
-        return;
+        if (!Input::GetMouseButtonUp(0)) return;
     }
     if (Input::GetMouseButtonUp(0)) {
         const bool cancelled =
