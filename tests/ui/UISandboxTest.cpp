@@ -127,4 +127,22 @@ TEST_F(UISandboxTest, SettingsWidgetsStayInPlaceAndTheToastKeepsClearOfTheHeader
     EXPECT_GT(strip[0].y, Centre("SidePanel/Card/Title").y - 200);  // still near the top
 }
 
+// Escape on the desktop and the back button of a phone raise the same back action: it closes
+// the popup on top through its close button, and does nothing once no popup is open.
+TEST_F(UISandboxTest, BackClosesThePopupOnTopAndThenDoesNothing) {
+    world.RunFor(1.5);
+    UIAnimation* panel = Find("SidePanel")->GetComponent<UIAnimation>();
+    UIAnimation* popup = Find("Popup")->GetComponent<UIAnimation>();
+    ASSERT_EQ(popup->status, UIAnimation::UIAnimStatus::IsShow);
+    engine::InputFeed::Back();
+    world.RunFor(0.5);
+    EXPECT_EQ(popup->status, UIAnimation::UIAnimStatus::IsHide);
+    EXPECT_FALSE(Find("Popup")->activeSelf());
+
+    engine::InputFeed::Back();
+    world.RunFor(0.5);
+    EXPECT_EQ(panel->status, UIAnimation::UIAnimStatus::IsShow);
+    EXPECT_FALSE(Find("Popup")->activeSelf());
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerRouter.h"
+#include "platform/ui/BackButton.h"
 #include "platform/ui/Canvas.h"
 
 namespace engine {
@@ -93,6 +94,7 @@ bool EventSystem::HitTest(Vector2 screenPixels) {
 }
 
 void EventSystem::Step() {
+    if (Input::GetBackDown()) BackButton::PressTarget();
     State& s = S();
     const Vector2 pos = PointerPosition();
     if (Input::GetMouseButtonDown(0)) {

@@ -1,5 +1,5 @@
-// SDL2 window back-end: draw list to SDL_Renderer geometry, masks via off-screen passes, mouse
-// and window events to the engine.
+// SDL2 window back-end: draw list to SDL_Renderer geometry straight into the window, masks via
+// off-screen passes, mouse, key and window events to the engine.
 #include "platform/backend/sdl/SdlBackend.h"
 
 #define SDL_MAIN_HANDLED
@@ -13,6 +13,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/Sprite.h"
 #include "platform/world2d/Screen.h"
 
 namespace engine {
@@ -20,6 +21,20 @@ namespace engine {
 namespace {
 constexpr int kMinWidth = 270, kMinHeight = 480;  // window points
 constexpr int kCircleSegments = 64;
+// While minimised or hidden the loop sleeps in the event queue this long at most per frame, so
+// it wakes for the restore at once and otherwise costs nearly nothing.
+constexpr int kHiddenWaitMilliseconds = 250;
+constexpr const char* kIconSprite = "sprites/app/icon";
+
+// SDL falls back to these when there is no display; they show nothing to a player.
+bool IsDisplaylessDriver(const char* name) {
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+bool AskedForDriver(const char* name) {
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    return wanted && name && SDL_strcasecmp(wanted, name) == 0;
+}
 
 SDL_Color ToSdl(Color c) {
     auto b = [](float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
@@ -79,6 +94,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
         }
         b->ownsVideo_ = true;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsDisplaylessDriver(driver) && !AskedForDriver(driver)) {
+        Log::Error(std::string("no display to open a window on (SDL could only start its '") +
+                   driver +
+                   "' video driver; is DISPLAY or WAYLAND_DISPLAY set?): run with --headless "
+                   "to play without a window");
+        return nullptr;  // the destructor closes what was opened
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     b->window_ = SDL_CreateWindow(Application::productName().c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, std::max(width, kMinWidth),
@@ -89,6 +112,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(b->window_, kMinWidth, kMinHeight);
+    b->SetIcon();
     b->renderer_ = SDL_CreateRenderer(
         b->window_, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -142,6 +166,37 @@ void SdlBackend::ReleaseTextures() {
     gpu_->texts.clear();
 }
 
+std::uint32_t SdlBackend::windowId() const {
+    return window_ ? SDL_GetWindowID(window_) : 0;
+}
+
+void SdlBackend::SetIcon() {
+    ImageCodec* codec = ImageIO::codec();
+    if (!codec) return;
+    Image icon;
+    std::string error;
+    if (!codec->Decode(SpriteRegistry::PathFor(kIconSprite), icon, error) || icon.empty()) {
+        Log::Warning("[Backend] the window icon cannot be read: " + error);
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
+    SDL_FreeSurface(surface);
+}
+
+void SdlBackend::ToggleFullscreen() {
+    const bool want = !fullscreen_;
+    // Desktop fullscreen keeps the display mode: no flicker, and the view simply grows.
+    if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("[Backend] cannot switch fullscreen: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = want;
+    UpdateView();
+}
+
 void SdlBackend::UpdateView() {
     int dw = 1, dh = 1, ww = 1, wh = 1;
     SDL_GetRendererOutputSize(renderer_, &dw, &dh);
@@ -193,7 +248,10 @@ bool SdlBackend::ToView(int x, int y, float& vx, float& vy) const {
 BackendEvents SdlBackend::PollEvents() {
     BackendEvents ev;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    // Nothing is drawn while minimised: sleep until the system has something to say.
+    bool waited = minimized_ && SDL_WaitEventTimeout(&e, kHiddenWaitMilliseconds) != 0;
+    while (waited || SDL_PollEvent(&e)) {
+        waited = false;
         switch (e.type) {
             case SDL_QUIT:
                 ev.quit = true;
@@ -201,6 +259,7 @@ BackendEvents SdlBackend::PollEvents() {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
                         if (!minimized_) ev.minimized = true, minimized_ = true;
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
@@ -247,7 +306,12 @@ BackendEvents SdlBackend::PollEvents() {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat) ev.keysPressed.emplace_back(SDL_GetKeyName(e.key.keysym.sym));
+                if (e.key.repeat) break;
+                ev.keysPressed.emplace_back(SDL_GetKeyName(e.key.keysym.sym));
+                // Escape is the desktop's back button (AC Back is a phone's, through SDL).
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    InputFeed::Back();
+                if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
                 break;
             default:
                 break;
@@ -259,20 +323,40 @@ BackendEvents SdlBackend::PollEvents() {
 }
 
 void SdlBackend::Draw(const DrawList& list) {
-    if (!EnsureTargets()) return;
-    if (softwareFrames_) {
-        DrawSoftware(list);
-    } else {
-        DrawGpu(list);
+    if (minimized_) {
+        ++stats_.framesSkipped;  // nobody can see it: no drawing, no upload, no present
+        return;
     }
+    if (!EnsureTargets()) return;
+    lastList_ = &list;
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // letterbox bars
     SDL_RenderClear(renderer_);
     const SDL_Rect dst{view_.x, view_.y, view_.w, view_.h};
-    SDL_RenderCopy(renderer_, softwareFrames_ ? softTex_ : frame_, nullptr, &dst);
+    const bool masked =
+        std::any_of(list.commands().begin(), list.commands().end(),
+                    [](const DrawCommand& c) { return c.mask != MaskInteraction::None; });
+    // A renderer without custom blending cannot cut masks: those frames are rastered on the CPU.
+    softwareFrame_ = softwareFrames_ && masked;
+    frameInTarget_ = masked;
+    if (softwareFrame_) {
+        DrawSoftware(list);
+        SDL_RenderCopy(renderer_, softTex_, nullptr, &dst);
+    } else if (masked) {
+        // Masks cut a run out of an off-screen copy, so the whole frame is drawn off-screen.
+        ++stats_.offscreenFrames;
+        DrawGpu(list, frame_);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frame_, nullptr, &dst);
+    } else {
+        DrawGpu(list, nullptr);
+    }
     SDL_RenderPresent(renderer_);
+    ++stats_.framesDrawn;
 }
 
 void SdlBackend::DrawSoftware(const DrawList& list) {
@@ -290,7 +374,7 @@ void SdlBackend::DrawSoftware(const DrawList& list) {
     SDL_UpdateTexture(softTex_, nullptr, softFrame_.rgba.data(), softFrame_.width * 4);
 }
 
-void SdlBackend::DrawGpu(const DrawList& list) {
+void SdlBackend::DrawGpu(const DrawList& list, SDL_Texture* target) {
     Gpu& g = *gpu_;
     ++g.frameNo;
     if (g.epoch != Textures::epoch()) {
@@ -317,6 +401,7 @@ void SdlBackend::DrawGpu(const DrawList& list) {
                 if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
             }
             if (t.texture) SDL_UpdateTexture(t.texture, nullptr, img.rgba.data(), img.width * 4);
+            ++stats_.uploads;
             t.version = info.version;
             t.w = img.width;
             t.h = img.height;
@@ -324,13 +409,23 @@ void SdlBackend::DrawGpu(const DrawList& list) {
         return t;
     };
 
+    int quads = 0, batches = 0;
     auto flush = [&] {
-        if (!g.verts.empty())
+        if (!g.verts.empty()) {
             SDL_RenderGeometry(renderer_, g.batchTexture, g.verts.data(),
                                static_cast<int>(g.verts.size()), g.indices.data(),
                                static_cast<int>(g.indices.size()));
+            ++batches;
+        }
         g.verts.clear();
         g.indices.clear();
+    };
+    // Back to the frame's target: the window's view (a viewport, so the same coordinates work)
+    // or the off-screen frame.
+    const SDL_Rect viewport{view_.x, view_.y, view_.w, view_.h};
+    auto bindFrame = [&] {
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_RenderSetViewport(renderer_, target ? nullptr : &viewport);
     };
     auto setClip = [&](int clip) {
         if (clip == g.batchClip) return;
@@ -385,6 +480,7 @@ void SdlBackend::DrawGpu(const DrawList& list) {
             case CommandKind::Quad: {
                 Gpu::Tex& t = textureOf(c.texture);
                 useTexture(t.texture);
+                ++quads;
                 const float w = static_cast<float>(t.w), h = static_cast<float>(t.h);
                 pushQuad(list.ToScreen(c), c.uv.x / w, c.uv.y / h, (c.uv.x + c.uv.width) / w,
                          (c.uv.y + c.uv.height) / h, ToSdl(c.tint));
@@ -500,11 +596,16 @@ void SdlBackend::DrawGpu(const DrawList& list) {
         }
     };
 
-    SDL_SetRenderTarget(renderer_, frame_);
+    bindFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     const SDL_Color bg = ToSdl(list.clearColor());
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(renderer_);
+    if (target) {
+        SDL_RenderClear(renderer_);
+    } else {
+        const SDL_Rect all{0, 0, view_.w, view_.h};  // viewport coordinates: the view only
+        SDL_RenderFillRect(renderer_, &all);
+    }
     g.batchTexture = nullptr;
     g.batchClip = -2;
 
@@ -536,7 +637,7 @@ void SdlBackend::DrawGpu(const DrawList& list) {
         SDL_SetTextureBlendMode(
             maskTex_, c.mask == MaskInteraction::VisibleInsideMask ? g.keepInside : g.keepOutside);
         SDL_RenderCopy(renderer_, maskTex_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, frame_);
+        bindFrame();
         SDL_RenderCopy(renderer_, scratch_, nullptr, nullptr);
         g.batchTexture = nullptr;
         g.batchClip = -2;
@@ -544,6 +645,8 @@ void SdlBackend::DrawGpu(const DrawList& list) {
     }
     flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    stats_.lastQuads = quads;
+    stats_.lastBatches = batches;
 
     for (auto it = g.texts.begin(); it != g.texts.end();) {
         if (g.frameNo - it->second.lastUse > 120) {
@@ -561,7 +664,16 @@ bool SdlBackend::SaveFrame(const std::filesystem::path& png, std::string& error)
         error = "no image encoder is installed";
         return false;
     }
-    if (softwareFrames_) return codec->WritePng(png, softFrame_, error);
+    if (softwareFrame_) return codec->WritePng(png, softFrame_, error);
+    if (!frameInTarget_) {
+        // The frame went straight to the window, whose pixels are gone after the present:
+        // draw the same list once more off-screen to read it back.
+        if (!lastList_) {
+            error = "no frame has been drawn yet";
+            return false;
+        }
+        DrawGpu(*lastList_, frame_);
+    }
     Image img = Image::Filled(targetW_, targetH_, Color::black());
     SDL_SetRenderTarget(renderer_, frame_);
     const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
