@@ -29,6 +29,8 @@ test: build-dev
 
 bench: build-release
 	./build/release/pw_bench
+	@cmake --build --preset release --target pw_window_floor
+	@bash bench/window/measure-window.sh build/release
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null

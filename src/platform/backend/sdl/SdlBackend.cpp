@@ -4,6 +4,7 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,16 @@ constexpr int kCircleSegments = 64;
 // it wakes for the restore at once and otherwise costs nearly nothing.
 constexpr int kHiddenWaitMilliseconds = 250;
 constexpr const char* kIconSprite = "sprites/app/icon";
+// Frames after which the CPU cost per frame is measured (start-up and first uploads excluded).
+constexpr long long kWarmupFrames = 120;
+
+// User plus system CPU seconds of the whole process (every thread, the GL driver's included).
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto sec = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return sec(u.ru_utime) + sec(u.ru_stime);
+}
 
 // SDL falls back to these when there is no display; they show nothing to a player.
 bool IsDisplaylessDriver(const char* name) {
@@ -121,6 +132,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
         Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
         return nullptr;
     }
+    if (const char* file = std::getenv("PW_WINDOW_QUADS_FILE"); file && *file) {
+        b->quadsFile_ = file;
+        b->recordQuads_ = true;
+    }
     b->gpu_ = std::make_unique<Gpu>();
     Gpu& g = *b->gpu_;
     // dst *= mask alpha; dst *= 1 - mask alpha; premultiplied source-over.
@@ -134,10 +149,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     b->UpdateView();
-    if (!b->EnsureTargets()) return nullptr;
+    b->EnsureTargets();
     // Renderers without custom blending (the software renderer) cannot apply masks on the GPU.
-    if (SDL_SetTextureBlendMode(b->maskTex_, g.keepInside) != 0 ||
-        SDL_SetTextureBlendMode(b->scratch_, g.premultiplied) != 0) {
+    SDL_Texture* probe =
+        SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 1, 1);
+    const bool customBlending = probe && SDL_SetTextureBlendMode(probe, g.keepInside) == 0 &&
+                                SDL_SetTextureBlendMode(probe, g.premultiplied) == 0;
+    if (probe) SDL_DestroyTexture(probe);
+    if (!customBlending) {
         b->softwareFrames_ = true;
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(b->renderer_, &info);
@@ -148,12 +167,44 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
 }
 
 SdlBackend::~SdlBackend() {
+    const long long measured = stats_.framesDrawn + stats_.framesSkipped - kWarmupFrames;
+    if (measured > 0 && cpuAtWarmup_ >= 0) {
+        const double msPerFrame = (ProcessCpuSeconds() - cpuAtWarmup_) * 1000.0 / measured;
+        Log::Info("[Backend] " + std::to_string(measured) +
+                  " frames after warm-up: " + std::to_string(msPerFrame) + " ms CPU per frame; " +
+                  std::to_string(stats_.framesDrawn) + " drawn (" +
+                  std::to_string(stats_.offscreenFrames) + " off-screen), " +
+                  std::to_string(stats_.framesSkipped) + " skipped, last frame " +
+                  std::to_string(stats_.lastQuads) + " quads in " +
+                  std::to_string(stats_.lastBatches) + " batches, " +
+                  std::to_string(stats_.uploads) + " texture uploads; view " +
+                  std::to_string(viewW_) + "x" + std::to_string(viewH_));
+    }
+    if (recordQuads_) WriteQuads();
     ReleaseTextures();
     for (SDL_Texture* t : {frame_, scratch_, maskTex_, softTex_})
         if (t) SDL_DestroyTexture(t);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::WriteQuads() const {
+    std::FILE* f = std::fopen(quadsFile_.c_str(), "w");
+    if (!f) {
+        Log::Warning("[Backend] cannot write " + quadsFile_);
+        return;
+    }
+    std::fprintf(f, "view %d %d clear %d %d %d\n", viewW_, viewH_, lastClear_.r, lastClear_.g,
+                 lastClear_.b);
+    for (const RecordedQuad& q : frameQuads_) {
+        std::fprintf(f, "quad %d %d", q.textureW, q.textureH);
+        for (const SDL_Vertex& v : q.corners)
+            std::fprintf(f, " %.2f %.2f %.5f %.5f %d %d %d %d", v.position.x, v.position.y,
+                         v.tex_coord.x, v.tex_coord.y, v.color.r, v.color.g, v.color.b, v.color.a);
+        std::fprintf(f, "\n");
+    }
+    std::fclose(f);
 }
 
 void SdlBackend::ReleaseTextures() {
@@ -208,32 +259,32 @@ void SdlBackend::UpdateView() {
     Screen::SetSize(viewW_, viewH_);
 }
 
-bool SdlBackend::EnsureTargets() {
-    if (frame_ && targetW_ == viewW_ && targetH_ == viewH_) return true;
+void SdlBackend::EnsureTargets() {
+    // The off-screen textures follow the view's size; they are made when a frame first needs
+    // them (masks, a screenshot), so a window without masks never holds them.
+    if (targetW_ == viewW_ && targetH_ == viewH_) return;
     for (SDL_Texture** t : {&frame_, &scratch_, &maskTex_, &softTex_})
         if (*t) SDL_DestroyTexture(*t), *t = nullptr;
     targetW_ = viewW_;
     targetH_ = viewH_;
-    auto make = [&](int access) {
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, access, targetW_, targetH_);
+}
+
+bool SdlBackend::EnsureOffscreen() {
+    if (frame_ && scratch_ && maskTex_) return true;
+    auto make = [&](SDL_Texture*& t) {
+        if (!t)
+            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                  targetW_, targetH_);
         if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-        return t;
+        return t != nullptr;
     };
-    frame_ = make(SDL_TEXTUREACCESS_TARGET);
-    scratch_ = make(SDL_TEXTUREACCESS_TARGET);
-    maskTex_ = make(SDL_TEXTUREACCESS_TARGET);
-    softTex_ = make(SDL_TEXTUREACCESS_STREAMING);
-    if (!frame_ || !scratch_ || !maskTex_ || !softTex_) {
-        Log::Error(std::string("cannot create the frame textures: ") + SDL_GetError());
+    if (!make(frame_) || !make(scratch_) || !make(maskTex_)) {
+        Log::Error(std::string("cannot create the off-screen frame textures: ") + SDL_GetError());
         return false;
     }
-    if (gpu_) {
-        SDL_SetTextureBlendMode(maskTex_, gpu_->keepInside);
-        SDL_SetTextureBlendMode(scratch_, gpu_->premultiplied);
-    }
+    SDL_SetTextureBlendMode(maskTex_, gpu_->keepInside);
+    SDL_SetTextureBlendMode(scratch_, gpu_->premultiplied);
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureBlendMode(softTex_, SDL_BLENDMODE_NONE);
     return true;
 }
 
@@ -323,17 +374,24 @@ BackendEvents SdlBackend::PollEvents() {
 }
 
 void SdlBackend::Draw(const DrawList& list) {
+    if (stats_.framesDrawn + stats_.framesSkipped == kWarmupFrames)
+        cpuAtWarmup_ = ProcessCpuSeconds();
     if (minimized_) {
         ++stats_.framesSkipped;  // nobody can see it: no drawing, no upload, no present
         return;
     }
-    if (!EnsureTargets()) return;
+    EnsureTargets();
     lastList_ = &list;
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // letterbox bars
-    SDL_RenderClear(renderer_);
+    // Bars only when the window is wider than the view; otherwise the frame's own clear is the
+    // only one (each full-window pass costs as much as a full-screen sprite).
+    barsCleared_ = view_.x != 0 || view_.y != 0;
+    if (barsCleared_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // letterbox bars
+        SDL_RenderClear(renderer_);
+    }
     const SDL_Rect dst{view_.x, view_.y, view_.w, view_.h};
     const bool masked =
         std::any_of(list.commands().begin(), list.commands().end(),
@@ -344,7 +402,7 @@ void SdlBackend::Draw(const DrawList& list) {
     if (softwareFrame_) {
         DrawSoftware(list);
         SDL_RenderCopy(renderer_, softTex_, nullptr, &dst);
-    } else if (masked) {
+    } else if (masked && EnsureOffscreen()) {
         // Masks cut a run out of an off-screen copy, so the whole frame is drawn off-screen.
         ++stats_.offscreenFrames;
         DrawGpu(list, frame_);
@@ -353,6 +411,7 @@ void SdlBackend::Draw(const DrawList& list) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderCopy(renderer_, frame_, nullptr, &dst);
     } else {
+        frameInTarget_ = false;  // (masks without their textures are drawn unmasked)
         DrawGpu(list, nullptr);
     }
     SDL_RenderPresent(renderer_);
@@ -361,15 +420,15 @@ void SdlBackend::Draw(const DrawList& list) {
 
 void SdlBackend::DrawSoftware(const DrawList& list) {
     raster_.Draw(list, softFrame_);
-    if (softFrame_.width != targetW_ || softFrame_.height != targetH_) {
-        // Built for another size (the window was just resized): stretch on the way out.
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                              softFrame_.width, softFrame_.height);
-        if (!t) return;
-        SDL_DestroyTexture(softTex_);
-        softTex_ = t;
-        targetW_ = -1;  // rebuilt at the right size next frame
+    if (!softTex_ || softW_ != softFrame_.width || softH_ != softFrame_.height) {
+        // The list's size (a resize stretches one frame on the way out).
+        if (softTex_) SDL_DestroyTexture(softTex_);
+        softTex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                     softFrame_.width, softFrame_.height);
+        if (!softTex_) return;
+        SDL_SetTextureBlendMode(softTex_, SDL_BLENDMODE_NONE);
+        softW_ = softFrame_.width;
+        softH_ = softFrame_.height;
     }
     SDL_UpdateTexture(softTex_, nullptr, softFrame_.rgba.data(), softFrame_.width * 4);
 }
@@ -457,6 +516,16 @@ void SdlBackend::DrawGpu(const DrawList& list, SDL_Texture* target) {
         for (int i : {0, 1, 2, 0, 2, 3})
             g.indices.push_back(base + i);
     };
+    if (recordQuads_ && target == nullptr) frameQuads_.clear();
+    // The quad just pushed, for the window benchmark's floor program (see the header).
+    auto recordLast = [&](int texW, int texH) {
+        if (target != nullptr || g.verts.size() < 4) return;
+        RecordedQuad q;
+        q.textureW = texW;
+        q.textureH = texH;
+        std::copy(g.verts.end() - 4, g.verts.end(), q.corners);
+        frameQuads_.push_back(q);
+    };
     auto pushDisc = [&](Vector2 centre, float radiusX, float radiusY, const Affine2& toScreen,
                         SDL_Color col) {
         const int base = static_cast<int>(g.verts.size());
@@ -484,6 +553,7 @@ void SdlBackend::DrawGpu(const DrawList& list, SDL_Texture* target) {
                 const float w = static_cast<float>(t.w), h = static_cast<float>(t.h);
                 pushQuad(list.ToScreen(c), c.uv.x / w, c.uv.y / h, (c.uv.x + c.uv.width) / w,
                          (c.uv.y + c.uv.height) / h, ToSdl(c.tint));
+                if (recordQuads_) recordLast(t.w, t.h);
                 break;
             }
             case CommandKind::Line: {
@@ -569,6 +639,7 @@ void SdlBackend::DrawGpu(const DrawList& list, SDL_Texture* target) {
                 if (run.verticalAlign == VerticalAlign::Bottom) top = y0 + h;
                 useTexture(txt.texture);
                 pushQuad(Affine2{w, 0, 0, h, left, top - h}, 0, 0, 1, 1, ToSdl(c.tint));
+                if (recordQuads_) recordLast(txt.w, txt.h);
                 break;
             }
         }
@@ -599,9 +670,10 @@ void SdlBackend::DrawGpu(const DrawList& list, SDL_Texture* target) {
     bindFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     const SDL_Color bg = ToSdl(list.clearColor());
+    lastClear_ = bg;
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    if (target) {
-        SDL_RenderClear(renderer_);
+    if (target || !barsCleared_) {
+        SDL_RenderClear(renderer_);  // the view is the whole target
     } else {
         const SDL_Rect all{0, 0, view_.w, view_.h};  // viewport coordinates: the view only
         SDL_RenderFillRect(renderer_, &all);
@@ -670,6 +742,10 @@ bool SdlBackend::SaveFrame(const std::filesystem::path& png, std::string& error)
         // draw the same list once more off-screen to read it back.
         if (!lastList_) {
             error = "no frame has been drawn yet";
+            return false;
+        }
+        if (!EnsureOffscreen()) {
+            error = SDL_GetError();
             return false;
         }
         DrawGpu(*lastList_, frame_);

@@ -7,13 +7,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/render/SoftwareRaster.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+#include <SDL_render.h>
 
 namespace engine {
 
@@ -62,7 +61,8 @@ class SdlBackend final : public Backend {
     struct Gpu;
 
     void UpdateView();
-    bool EnsureTargets();
+    void EnsureTargets();
+    bool EnsureOffscreen();
     void SetIcon();
     void ToggleFullscreen();
     // Draws the list into `target` (null: the window's view); masked runs use the scratch and
@@ -83,16 +83,31 @@ class SdlBackend final : public Backend {
     bool pointerDown_ = false;
     bool minimized_ = false;  // minimised or hidden: nothing is drawn, PollEvents waits
     bool fullscreen_ = false;
-    bool frameInTarget_ = false;          // the last frame was drawn into frame_ (else the window)
-    bool softwareFrame_ = false;          // the last frame was rastered on the CPU (softFrame_)
+    bool frameInTarget_ = false;  // the last frame was drawn into frame_ (else the window)
+    bool barsCleared_ = false;    // this frame's window has bars beside the view (cleared black)
+    bool softwareFrame_ = false;  // the last frame was rastered on the CPU (softFrame_)
     const DrawList* lastList_ = nullptr;  // for SaveFrame of a frame drawn into the window
     Stats stats_;
+    double cpuAtWarmup_ = -1;
+    // With PW_WINDOW_QUADS_FILE set, the textured quads of the last frame drawn are written to
+    // that file when the window closes (texture size and the four window-pixel vertices of each),
+    // so the benchmark's floor program (bench/window) draws exactly the same quads.
+    struct RecordedQuad {
+        int textureW = 0, textureH = 0;
+        SDL_Vertex corners[4];
+    };
+    void WriteQuads() const;
+    bool recordQuads_ = false;
+    std::string quadsFile_;
+    std::vector<RecordedQuad> frameQuads_;
+    SDL_Color lastClear_{0, 0, 0, 255};  // process CPU seconds when the warm-up frames were done
 
     SDL_Texture* frame_ = nullptr;    // the view of frames with masks (and screenshots)
     SDL_Texture* scratch_ = nullptr;  // a masked run before the mask is applied
     SDL_Texture* maskTex_ = nullptr;  // coverage of one mask group
     SDL_Texture* softTex_ = nullptr;  // CPU-rastered frames
     int targetW_ = 0, targetH_ = 0;
+    int softW_ = 0, softH_ = 0;  // size of softTex_
     std::unique_ptr<Gpu> gpu_;
 
     SoftwareRaster raster_;

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The desktop window's CPU per frame against its floor, under Xvfb, at 540x960 and 1080x1920.
+# For each size the game runs FRAMES frames of its main scene (it logs its CPU per frame after a
+# 120-frame warm-up and, with PW_WINDOW_QUADS_FILE, the quads of its last frame); the floor
+# program then draws exactly those quads for as many frames. Both figures are whole-process
+# getrusage CPU (user + system, every thread, the GL driver's included). A last run hides the
+# game's window (Xvfb has no window manager to minimise it: x11-map.py unmaps it) and reads the
+# process's CPU from /proc over ten seconds.
+#   bash bench/window/measure-window.sh [BUILD_DIR]        (FRAMES=720 by default)
+set -euo pipefail
+build=${1:-build/release}
+frames=${FRAMES:-720}
+screen='-screen 0 1200x2000x24'
+for exe in "$build/puzzlewink" "$build/pw_window_floor"; do
+    [[ -x $exe ]] || { echo "measure-window: $exe is missing (make bench builds it)" >&2; exit 1; }
+done
+command -v xvfb-run >/dev/null || { echo "measure-window: xvfb-run is missing (apt-get install xvfb xauth)" >&2; exit 1; }
+printf '%-10s %6s %14s %15s %7s\n' size quads "game ms/frame" "floor ms/frame" ratio
+for size in 540x960 1080x1920; do
+    tmp=$(mktemp -d)
+    PW_WINDOW_QUADS_FILE="$tmp/quads.txt" xvfb-run -a -s "$screen" \
+        "$build/puzzlewink" --size "$size" --frames "$frames" --data-dir "$tmp/data" >/dev/null 2>&1
+    game=$(grep -o '[0-9.]* ms CPU per frame' "$tmp/data/puzzlewink.log" | tail -1 | cut -d' ' -f1)
+    quads=$(grep -c '^quad' "$tmp/quads.txt")
+    floor=$(xvfb-run -a -s "$screen" "$build/pw_window_floor" --replay "$tmp/quads.txt" \
+                --frames "$frames" | grep -o '[0-9.]* ms CPU' | cut -d' ' -f1)
+    awk -v s="$size" -v q="$quads" -v g="$game" -v f="$floor" \
+        'BEGIN { printf "%-10s %6d %14.2f %15.2f %6.2fx\n", s, q, g, f, g / f }'
+    rm -rf "$tmp"
+done
+
+# Hidden: share one Xvfb between the game and the tool that hides its window.
+tmp=$(mktemp -d)
+here=$(cd "$(dirname "$0")" && pwd)
+xvfb-run -a -s "$screen" bash -c '
+    "$1" --frames 1000000 --data-dir "$2/data" >/dev/null 2>&1 &
+    game=$!
+    cpu() { awk "{ print \$14 + \$15 }" /proc/$game/stat; }
+    sleep 3
+    python3 "$3/x11-map.py" unmap
+    sleep 1
+    before=$(cpu)
+    sleep 10
+    after=$(cpu)
+    python3 "$3/x11-map.py" map
+    kill -TERM $game   # SDL turns it into a quit: the game closes and logs its counts
+    wait $game || true
+    awk -v b="$before" -v a="$after" -v hz="$(getconf CLK_TCK)" \
+        "BEGIN { printf \"hidden window: %.2f %% of one core over 10 s\\n\", (a - b) * 100 / hz / 10 }"
+' measure "$build/puzzlewink" "$tmp" "$here"
+grep -o '[0-9]* drawn.*skipped' "$tmp/data/puzzlewink.log" | tail -1 | sed 's/^/hidden window run: /'
+rm -rf "$tmp"
