@@ -44,7 +44,14 @@ void Toggle::UpdateGraphic() {
         }
         bg->color = isOn_ ? onColor_ : offColor;
     }
-    if (Text* label = stateText.get()) label->SetText(isOn_ ? onText : offText);
+    if (Text* label = stateText.get()) {
+        if (!haveLabelColor_) {
+            labelOnColor_ = label->color;
+            haveLabelColor_ = true;
+        }
+        label->SetText(isOn_ ? onText : offText);
+        label->color = isOn_ ? labelOnColor_ : offColor;
+    }
 }
 
 void Toggle::Set(bool on, bool notify) {

@@ -20,8 +20,8 @@ class Toggle final : public Selectable {
     SceneEvent<bool> onValueChanged;
     Ref<Graphic> graphic;  // shown while on (the check mark); may be empty
     Ref<ToggleGroup> group;
-    // The background (the target graphic) takes its scene colour while on and this one while
-    // off, so the two states never look alike.
+    // The background (the target graphic) and the state label take their scene colours while
+    // on and this one while off, so the two states never look alike.
     Color offColor{0.612f, 0.639f, 0.686f, 1};  // #9CA3AF, a neutral grey
     // An optional label showing the state in words ("on" / "off").
     Ref<Text> stateText;
@@ -47,8 +47,8 @@ class Toggle final : public Selectable {
     void Set(bool on, bool notify);
     void UpdateGraphic();
     bool isOn_ = true;
-    bool haveOnColor_ = false;
-    Color onColor_;
+    bool haveOnColor_ = false, haveLabelColor_ = false;
+    Color onColor_, labelOnColor_;
     ToggleGroup* registeredIn_ = nullptr;
 };
 

@@ -102,6 +102,7 @@ TEST_F(ToggleTest, SwitchingOffKeepsItsPlaceAndLooksDifferentWithItsStateInWords
     EXPECT_EQ(background->color, t->offColor);
     EXPECT_FALSE(background->color == on);
     EXPECT_EQ(label->text, "off");
+    EXPECT_EQ(label->color, t->offColor);
     EXPECT_TRUE(labelObject->activeSelf());
     const auto after = t->rectTransform()->GetWorldCorners();
     EXPECT_EQ(before[0], after[0]);
