@@ -55,11 +55,12 @@ TEST_F(MainCommandTest, RunsTheSandboxHeadlessForNFrames) {
 
 TEST_F(MainCommandTest, GameSceneSavesOnQuitAndTheNextRunLoadsIt) {
     const std::string data = Path("data");
-    RunResult first = RunGame("--headless --frames 60 --data-dir " + data);
+    RunResult first = RunGame("--headless --frames 300 --data-dir " + data);
     ASSERT_EQ(first.status, 0) << first.output;
-    EXPECT_NE(first.output.find("[LoadData] Error GameData NOT found"), std::string::npos);
+    EXPECT_NE(first.output.find("[LoadData] Error GameData NOT found"), std::string::npos)
+        << first.output;
     ASSERT_TRUE(std::filesystem::exists(dir / "data" / "GameData.gd"));
-    RunResult second = RunGame("--headless --frames 60 --verbose --data-dir " + data);
+    RunResult second = RunGame("--headless --frames 300 --verbose --data-dir " + data);
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("[LoadData] Done: GameData"), std::string::npos) << second.output;
 }

@@ -98,6 +98,10 @@ SdlBackend::ViewRect SdlBackend::FitView(int drawableW, int drawableH) {
 std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // Without a Wayland session the Wayland driver cannot work, and trying it makes the
+        // Wayland library print its own error to the terminal: try the others in SDL's order.
+        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             Log::Error(std::string("cannot open a window (SDL video): ") + SDL_GetError() +
                        "; run with --headless where there is no display");

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../../render/RenderTestScene.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerRouter.h"
 #include "platform/render/SpriteMask.h"
@@ -64,9 +65,9 @@ class SdlWindowTest : public ::testing::Test {
         hadDriver_ = saved != nullptr;
         if (saved) previous_ = saved;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        InstallOffscreenServices();  // as CreateBackend does: the icon is decoded with it
         backend = SdlBackend::Open(270, 480);
         ASSERT_NE(backend, nullptr) << "SDL's offscreen video driver must be available";
-        InstallOffscreenServices();
         PointerRouter::Install(world);  // the input step applies what the window fed
         render = std::make_unique<RenderSystem>(world);
         testing::AddCamera({0, 0, 1, 1});
@@ -113,6 +114,7 @@ class SdlWindowTest : public ::testing::Test {
     }
 
     [[maybe_unused]] IgnoreDriverAllocations ignore_;
+    LogCapture log;  // from before the window opens
     World world;
     std::unique_ptr<SdlBackend> backend;
     std::unique_ptr<RenderSystem> render;
@@ -121,6 +123,13 @@ class SdlWindowTest : public ::testing::Test {
     bool hadDriver_ = false;
     std::string previous_;
 };
+
+TEST_F(SdlWindowTest, OpensWithTheGameTitleAndIcon) {
+    SDL_Window* window = SDL_GetWindowFromID(backend->windowId());
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Puzzlewink");
+    EXPECT_FALSE(log.Contains("window icon")) << "the icon sprite was not found or not decoded";
+}
 
 // Masks need the off-screen pass; the frame read back shows the cut.
 TEST_F(SdlWindowTest, DrawsAMaskedSceneOffScreenAndSavesIt) {
