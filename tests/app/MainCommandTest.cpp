@@ -124,4 +124,20 @@ TEST_F(MainCommandTest, DumpPrintsTheTreeWithComponentFields) {
     EXPECT_NE(r.output.find("idle"), std::string::npos);
 }
 
+// A window run on a machine without a sound card: ALSA's own complaints stay out of the terminal
+// (they go to the log file), and at most one line says the game is silent.
+TEST_F(MainCommandTest, AWindowRunKeepsAlsaChatterOffTheTerminal) {
+    RunResult r = RunGame("--frames 30 --data-dir " + Path("data"),
+                          "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa "
+                          "ASAN_OPTIONS=detect_leaks=0");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+    size_t silent = 0;
+    for (size_t at = r.output.find("goes on silent"); at != std::string::npos;
+         at = r.output.find("goes on silent", at + 1))
+        ++silent;
+    EXPECT_LE(silent, 1u) << r.output;
+}
+
 }  // namespace

@@ -22,9 +22,10 @@ namespace engine {
 namespace {
 constexpr int kMinWidth = 270, kMinHeight = 480;  // window points
 constexpr int kCircleSegments = 64;
-// While minimised or hidden the loop sleeps in the event queue this long at most per frame, so
-// it wakes for the restore at once and otherwise costs nearly nothing.
-constexpr int kHiddenWaitMilliseconds = 250;
+// While minimised or hidden the loop sleeps in the event queue this long at most per frame: it
+// wakes for the restore at once and otherwise costs nearly nothing, and it still comes round
+// before the sound queued ahead (at most 0.2 s, see SdlAudio) runs dry, so music plays on.
+constexpr int kHiddenWaitMilliseconds = 100;
 constexpr const char* kIconSprite = "sprites/app/icon";
 // Frames after which the CPU cost per frame is measured (start-up and first uploads excluded).
 constexpr long long kWarmupFrames = 120;
