@@ -16,7 +16,10 @@ screen='-screen 0 1200x2000x24'
 for exe in "$build/puzzlewink" "$build/pw_window_floor"; do
     [[ -x $exe ]] || { echo "measure-window: $exe is missing (make bench builds it)" >&2; exit 1; }
 done
-command -v xvfb-run >/dev/null || { echo "measure-window: xvfb-run is missing (apt-get install xvfb xauth)" >&2; exit 1; }
+if ! command -v xvfb-run >/dev/null || ! command -v xauth >/dev/null; then
+    echo "measure-window: not measured: needs xvfb-run and xauth (apt-get install xvfb xauth)" >&2
+    exit 0
+fi
 printf '%-10s %6s %14s %15s %7s\n' size quads "game ms/frame" "floor ms/frame" ratio
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a + 0 < b + 0) ? a : b }'; }
 for size in 540x960 1080x1920; do
