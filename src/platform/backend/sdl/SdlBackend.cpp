@@ -689,7 +689,9 @@ void SdlBackend::DrawGpu(const DrawList& list, SDL_Texture* target) {
     const auto& cmds = list.commands();
     for (size_t i = 0; i < cmds.size();) {
         const DrawCommand& c = cmds[i];
-        if (c.mask == MaskInteraction::None) {
+        // The mask passes composite through texture targets; drawn into the window (only when
+        // those textures could not be made) a masked run is drawn as it is.
+        if (c.mask == MaskInteraction::None || !target || !maskTex_ || !scratch_) {
             drawCommand(c);
             ++i;
             continue;
