@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The desktop window's CPU per frame against its floor, under Xvfb, at 540x960 and 1080x1920.
-# For each size the game runs FRAMES frames of its main scene (it logs its CPU per frame after a
-# 120-frame warm-up and, with PW_WINDOW_QUADS_FILE, the quads of its last frame); the floor
-# program then draws exactly those quads for as many frames; RUNS turns each, the quickest of
-# each side counts. Both figures are whole-process
-# getrusage CPU (user + system, every thread, the GL driver's included). A last run hides the
-# game's window (Xvfb has no window manager to minimise it: x11-map.py unmaps it) and reads the
-# process's CPU from /proc over ten seconds.
+# For each scene (the game's main scene, and the UI sample with about 170 quads) and size, the
+# game runs FRAMES frames: it logs its CPU per frame after a 120-frame warm-up and, with
+# PW_WINDOW_QUADS_FILE, the quads of its last frame. The floor program then draws exactly those
+# quads for as many frames. Game and floor take RUNS turns each; the quickest run of each side
+# counts. Both figures are whole-process getrusage CPU (user + system, every thread, the GL
+# driver's included). A last run hides the game's window (Xvfb has no window manager to
+# minimise it: x11-map.py unmaps it) and reads the process's CPU from /proc over ten seconds.
 #   bash bench/window/measure-window.sh [BUILD_DIR]     (FRAMES=720, RUNS=3 by default)
 set -euo pipefail
 build=${1:-build/release}
@@ -20,8 +20,9 @@ if ! command -v xvfb-run >/dev/null || ! command -v xauth >/dev/null; then
     echo "measure-window: not measured: needs xvfb-run and xauth (apt-get install xvfb xauth)" >&2
     exit 0
 fi
-printf '%-10s %6s %14s %15s %7s\n' size quads "game ms/frame" "floor ms/frame" ratio
+printf '%-10s %-10s %6s %14s %15s %7s\n' scene size quads "game ms/frame" "floor ms/frame" ratio
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a + 0 < b + 0) ? a : b }'; }
+for scene in Game UISandbox; do
 for size in 540x960 1080x1920; do
     tmp=$(mktemp -d)
     game="" floor=""
@@ -30,7 +31,8 @@ for size in 540x960 1080x1920; do
     for ((run = 0; run < runs; ++run)); do
         rm -rf "$tmp/data"
         PW_WINDOW_QUADS_FILE="$tmp/quads.txt" xvfb-run -a -s "$screen" \
-            "$build/puzzlewink" --size "$size" --frames "$frames" --data-dir "$tmp/data" \
+            "$build/puzzlewink" --scene "scenes/$scene.json" --size "$size" --frames "$frames" \
+            --data-dir "$tmp/data" \
             >/dev/null 2>&1
         g=$(grep -o '[0-9.]* ms CPU per frame' "$tmp/data/puzzlewink.log" | tail -1 | cut -d' ' -f1)
         f=$(xvfb-run -a -s "$screen" "$build/pw_window_floor" --replay "$tmp/quads.txt" \
@@ -39,9 +41,10 @@ for size in 540x960 1080x1920; do
         floor=$(min "$f" "$floor")
     done
     quads=$(grep -c '^quad' "$tmp/quads.txt")
-    awk -v s="$size" -v q="$quads" -v g="$game" -v f="$floor" \
-        'BEGIN { printf "%-10s %6d %14.2f %15.2f %6.2fx\n", s, q, g, f, g / f }'
+    awk -v n="$scene" -v s="$size" -v q="$quads" -v g="$game" -v f="$floor" \
+        'BEGIN { printf "%-10s %-10s %6d %14.2f %15.2f %6.2fx\n", n, s, q, g, f, g / f }'
     rm -rf "$tmp"
+done
 done
 
 # Hidden: share one Xvfb between the game and the tool that hides its window.
