@@ -22,11 +22,19 @@ struct TextureEntry {
 
 struct TextureTable {
     std::vector<std::unique_ptr<TextureEntry>> entries;
+    std::uint64_t nextUid = 1;  // survives Reset, so a reused id never looks like the old one
     std::unordered_map<std::string, TextureId> byPath;
     std::uint32_t epoch = 1;
 };
 
 TextureTable& Table();
+
+TextureId Append(TextureTable& t, std::unique_ptr<TextureEntry> e) {
+    e->info.uid = t.nextUid++;
+    const auto id = static_cast<TextureId>(t.entries.size());
+    t.entries.push_back(std::move(e));
+    return id;
+}
 
 void AddBuiltins(TextureTable& t) {
     auto placeholder = std::make_unique<TextureEntry>();
@@ -35,14 +43,14 @@ void AddBuiltins(TextureTable& t) {
         Image::Checker(SpriteRegistry::kPlaceholderSize, SpriteRegistry::kPlaceholderSize);
     placeholder->info.width = placeholder->info.height = SpriteRegistry::kPlaceholderSize;
     placeholder->decoded = true;
-    t.entries.push_back(std::move(placeholder));
+    Append(t, std::move(placeholder));
 
     auto white = std::make_unique<TextureEntry>();
     white->info.name = "white";
     white->pixels = Image::Filled(1, 1, Color::white());
     white->info.width = white->info.height = 1;
     white->decoded = true;
-    t.entries.push_back(std::move(white));
+    Append(t, std::move(white));
 }
 
 TextureTable& Table() {
@@ -126,8 +134,7 @@ TextureId Textures::FromFile(std::string name, const std::filesystem::path& path
     e->info.path = path;
     e->info.width = width;
     e->info.height = height;
-    const auto id = static_cast<TextureId>(t.entries.size());
-    t.entries.push_back(std::move(e));
+    const TextureId id = Append(t, std::move(e));
     t.byPath.emplace(key, id);
     return id;
 }
@@ -140,9 +147,7 @@ TextureId Textures::FromImage(std::string name, Image image) {
     e->info.height = image.height;
     e->pixels = image.empty() ? Image::Checker(1, 1) : std::move(image);
     e->decoded = true;
-    const auto id = static_cast<TextureId>(t.entries.size());
-    t.entries.push_back(std::move(e));
-    return id;
+    return Append(t, std::move(e));
 }
 
 void Textures::SetImage(TextureId id, Image image) {
@@ -152,6 +157,37 @@ void Textures::SetImage(TextureId id, Image image) {
     e.info.height = image.height;
     e.pixels = image.empty() ? Image::Checker(1, 1) : std::move(image);
     e.decoded = true;
+    ++e.info.version;
+}
+
+namespace {
+bool Editable(TextureId id) {
+    return id >= 2 && id < Table().entries.size() && EntryOf(id).info.path.empty();
+}
+}  // namespace
+
+Image& Textures::EditPixels(TextureId id) {
+    if (!Editable(id)) {
+        static Image scratch;
+        scratch = Image::Checker(1, 1);
+        return scratch;
+    }
+    return EntryOf(id).pixels;
+}
+
+void Textures::MarkChanged(TextureId id) {
+    if (!Editable(id)) return;
+    TextureEntry& e = EntryOf(id);
+    e.info.width = e.pixels.width;
+    e.info.height = e.pixels.height;
+    ++e.info.version;
+}
+
+void Textures::Release(TextureId id) {
+    if (!Editable(id)) return;
+    TextureEntry& e = EntryOf(id);
+    e.pixels = Image::Checker(1, 1);
+    e.info.width = e.info.height = 1;
     ++e.info.version;
 }
 

@@ -22,6 +22,9 @@ struct TextureInfo {
     std::filesystem::path path;  // the PNG file; empty for textures made in memory
     int width = 0, height = 0;   // pixels
     std::uint32_t version = 0;   // bumped whenever the pixels change (back-ends re-upload)
+    // Identity of this texture's pixel source, never reused (ids are reused after a Reset):
+    // back-ends key their uploads on (uid, version).
+    std::uint64_t uid = 0;
 };
 
 // The texture table. Pixels of file textures are decoded on first use through the installed
@@ -39,6 +42,15 @@ class Textures {
     static TextureId FromImage(std::string name, Image image);
     // Replaces the pixels of a texture (bumps its version).
     static void SetImage(TextureId id, Image image);
+    // The pixels of a code-made texture for editing in place (surfaces changed every frame);
+    // call MarkChanged once the frame's edits are done. Built-ins and file textures are not
+    // editable: they give a scratch image whose edits are never shown.
+    static Image& EditPixels(TextureId id);
+    // Bumps the version so back-ends upload the texture again in the next frame they draw it.
+    static void MarkChanged(TextureId id);
+    // Frees the pixels of a code-made texture that is no longer drawn (it then shows the
+    // checker). The id stays valid.
+    static void Release(TextureId id);
 
     static const TextureInfo& Info(TextureId id);
     // Decoded pixels; never empty (the checker stands in for anything unreadable).
