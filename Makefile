@@ -5,9 +5,11 @@
 # Debian packages the build, the tests and the game need (README lists why each is there).
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
             nlohmann-json3-dev libfmt-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
-            libsdl2-mixer-dev librsvg2-bin fonts-dejavu-core clang libclang-rt-14-dev
+            libsdl2-mixer-dev librsvg2-bin fonts-dejavu-core clang libclang-rt-14-dev \
+            libtweeny-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PLAY_ARGS ?=
+BENCH_ARGS ?=
 
 deps:
 	@bash tools/install-deps.sh $(PACKAGES)
@@ -20,16 +22,22 @@ build-release: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-play: build-release
+# Playing needs the game executable and its baked sprites only, not the tests or benchmarks.
+play: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target puzzlewink
 	./build/release/puzzlewink $(PLAY_ARGS)
 
 test: build-dev
 	@ctest --preset dev -j $(JOBS)
 	@bash tools/fuzz-smoke.sh
 
-bench: build-release
-	./build/release/pw_bench
-	@cmake --build --preset release --target pw_window_floor
+# Every benchmark, then the ratios against their peers and floors measured in the same run.
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target pw_bench
+	./build/release/pw_bench $(BENCH_ARGS)
+	@cmake --build --preset release -j $(JOBS) --target pw_window_floor puzzlewink
 	@bash bench/window/measure-window.sh build/release
 
 fuzz: deps

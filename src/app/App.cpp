@@ -6,6 +6,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
+#include "app/ServiceOptions.h"
 #include "app/TemporaryNextLevel.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
@@ -70,6 +71,8 @@ int RunLoop(engine::World& world, engine::Backend& backend, const Options& o) {
         }
         if (ev.focusLost && !paused) world.SendApplicationFocus(false);
         if (ev.focusGained && !paused) world.SendApplicationFocus(true);
+        for (const std::string& key : ev.keysPressed)
+            HandleServiceKey(key);
         world.Step();
         backend.Draw(render.drawList());
         if (shots) shots->MaybeScreenshot(backend, world.frameCount());
@@ -151,6 +154,7 @@ int Main(int argc, char** argv) {
             clock = std::make_unique<engine::RealClock>();
         engine::World world(std::move(clock));
         engine::PointerRouter::Install(world);
+        ApplyServiceOptions(o, backend->headless());
 #if PW_HAVE_SDL
         // The window plays sound; headless runs keep the silent, time-accurate output.
         if (!backend->headless()) {

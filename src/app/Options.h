@@ -19,6 +19,12 @@ struct Options {
     int width = 540, height = 960;  // window size in pixels
     bool help = false;
     bool verbose = false;  // --verbose: information lines on the terminal too, not only in the log
+
+    // Services: the phone-SDK stand-ins (ads, analytics, remote configuration, notifications).
+    bool offline = false;         // --offline: the device reports no network
+    bool editor = false;          // --editor: the code paths meant for the desktop editor
+    std::string ads;              // --ads: simulated ad behaviour, "fill=0.9,fail=0.05,..."
+    std::string remoteConfigUrl;  // --remote-config: http:// address of the remote values
 };
 
 struct ParseResult {

@@ -1,6 +1,8 @@
 // The texture table and the sprite registry (baked PNG files, optional JSON settings).
 #include "platform/render/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,6 +12,8 @@
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/world2d/Camera.h"
+#include "platform/world2d/Screen.h"
 
 namespace engine {
 namespace {
@@ -69,8 +73,13 @@ TextureEntry& EntryOf(TextureId id) {
 
 struct SpriteTable {
     std::unordered_map<std::string, std::unique_ptr<Sprite>> byId;
+    // Sprites of an earlier bake: still pointed at until their holders look again.
+    std::vector<std::unique_ptr<Sprite>> retired;
     std::filesystem::path bakedRoot;
     std::uint32_t generation = 1;
+    int forcedScale = 0;  // 0: chosen from the screen
+    int scale = 1;        // the bake the table's sprites were loaded at
+    int checkedFrame = -1;
 };
 
 SpriteTable& Sprites() {
@@ -276,11 +285,59 @@ Rect Sprite::opaqueBounds() const {
     return opaque_;
 }
 
-std::filesystem::path SpriteRegistry::PathFor(std::string_view id) {
+std::filesystem::path SpriteRegistry::PathFor(std::string_view id, int scale) {
     std::string rel(id);
-    if (!rel.ends_with(".png")) rel += ".png";
+    if (rel.ends_with(".png")) rel.resize(rel.size() - 4);
+    if (scale > 1) rel += "@" + std::to_string(scale) + "x";
+    rel += ".png";
     const std::filesystem::path& root = Sprites().bakedRoot;
     return (root.empty() ? Content::BuildRoot() : root) / rel;
+}
+
+int SpriteRegistry::BakeScaleFor(float screenPixelsPerUnit) {
+    constexpr float kBasePixelsPerUnit = 100.0f;
+    constexpr float kAllowedStretch = 1.05f;
+    if (!std::isfinite(screenPixelsPerUnit)) return 1;
+    for (int scale = 1; scale < kMaxBakeScale; ++scale)
+        if (screenPixelsPerUnit <= kBasePixelsPerUnit * static_cast<float>(scale) * kAllowedStretch)
+            return scale;
+    return kMaxBakeScale;
+}
+
+namespace {
+// The bake the screen wants now (the main camera's scale, or a default camera's).
+int WantedScale() {
+    SpriteTable& t = Sprites();
+    if (t.forcedScale > 0) return t.forcedScale;
+    const Camera* camera = Camera::main();
+    constexpr float kDefaultHalfHeight = 5.0f;  // a camera's default orthographic size
+    const float ppu = camera ? camera->pixelsPerUnit()
+                             : static_cast<float>(Screen::height()) / (2.0f * kDefaultHalfHeight);
+    return SpriteRegistry::BakeScaleFor(ppu);
+}
+
+// Retires the loaded sprites when another bake is wanted.
+void FollowScreen() {
+    SpriteTable& t = Sprites();
+    const int wanted = WantedScale();
+    if (wanted == t.scale) return;
+    Log::Info("[Sprite] the screen wants the " + std::to_string(wanted) + "x bake (was " +
+              std::to_string(t.scale) + "x)");
+    for (auto& [id, sprite] : t.byId)
+        t.retired.push_back(std::move(sprite));
+    t.byId.clear();
+    t.scale = wanted;
+    ++t.generation;
+}
+}  // namespace
+
+int SpriteRegistry::bakeScale() {
+    return Sprites().scale;
+}
+
+void SpriteRegistry::ForceBakeScale(int scale) {
+    Sprites().forcedScale = std::clamp(scale, 0, kMaxBakeScale);
+    FollowScreen();
 }
 
 const Sprite* SpriteRegistry::Get(const ContentId& id) {
@@ -289,6 +346,7 @@ const Sprite* SpriteRegistry::Get(const ContentId& id) {
 
 const Sprite* SpriteRegistry::Get(std::string_view id) {
     if (id.empty()) return nullptr;
+    (void)generation();  // loads at the bake the screen wants
     SpriteTable& table = Sprites();
     if (auto it = table.byId.find(std::string(id)); it != table.byId.end()) return it->second.get();
 
@@ -298,6 +356,7 @@ const Sprite* SpriteRegistry::Get(std::string_view id) {
     int w = 0, h = 0;
     std::filesystem::path path;
     std::error_code ec;
+    int scale = 1;
     if (!IsSafeId(id)) {
         error = "the id leaves the sprite folder";
     } else if (path = PathFor(id); !std::filesystem::exists(path, ec)) {
@@ -305,10 +364,25 @@ const Sprite* SpriteRegistry::Get(std::string_view id) {
     } else {
         ImageIO::ReadPngSize(path, w, h, error);
     }
+    if (error.empty() && table.scale > 1) {
+        // The bigger bake, when it is there and exactly that many times the 1x bake (so the
+        // world size stays the same); otherwise the 1x bake.
+        const std::filesystem::path big = PathFor(id, table.scale);
+        int bw = 0, bh = 0;
+        std::string ignored;
+        if (std::filesystem::exists(big, ec) && ImageIO::ReadPngSize(big, bw, bh, ignored) &&
+            bw == w * table.scale && bh == h * table.scale) {
+            path = big;
+            w = bw;
+            h = bh;
+            scale = table.scale;
+        }
+    }
     if (error.empty()) {
         s->texture = Textures::FromFile(s->id, path, w, h);
         s->rect = {0, 0, static_cast<float>(w), static_cast<float>(h)};
         ReadSettings(*s);
+        s->pixelsPerUnit *= static_cast<float>(scale);
     } else {
         Log::Warning("[Sprite] missing or broken sprite \"" + s->id + "\" (" + error +
                      "); drawing a placeholder");
@@ -331,7 +405,12 @@ const Sprite* SpriteRegistry::Register(Sprite sprite) {
 }
 
 std::uint32_t SpriteRegistry::generation() {
-    return Sprites().generation;
+    SpriteTable& t = Sprites();
+    if (const int frame = Time::frameCount(); frame != t.checkedFrame) {
+        t.checkedFrame = frame;
+        FollowScreen();
+    }
+    return t.generation;
 }
 
 void SpriteRegistry::SetBakedRoot(std::filesystem::path root) {
@@ -341,9 +420,14 @@ void SpriteRegistry::SetBakedRoot(std::filesystem::path root) {
 }
 
 void SpriteRegistry::Reset() {
-    Sprites().byId.clear();
-    Sprites().bakedRoot.clear();
-    ++Sprites().generation;
+    SpriteTable& t = Sprites();
+    t.byId.clear();
+    t.retired.clear();
+    t.bakedRoot.clear();
+    t.forcedScale = 0;
+    t.scale = 1;
+    t.checkedFrame = -1;
+    ++t.generation;
 }
 
 }  // namespace engine
