@@ -5,8 +5,8 @@
 # Debian packages the build, the tests and the game need (README lists why each is there).
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
             nlohmann-json3-dev libfmt-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
-            libsdl2-mixer-dev librsvg2-bin fonts-dejavu-core clang libclang-rt-14-dev \
-            libtweeny-dev
+            libsdl2-mixer-dev libicu-dev librsvg2-bin fonts-dejavu-core fonts-comfortaa clang \
+            libclang-rt-14-dev libtweeny-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PLAY_ARGS ?=
 BENCH_ARGS ?=

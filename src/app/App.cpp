@@ -7,7 +7,6 @@
 #include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/ServiceOptions.h"
-#include "app/TemporaryNextLevel.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/ScreenshotWriter.h"
@@ -22,6 +21,7 @@
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
+#include "ui/LocalizationSetup.h"
 
 #if PW_HAVE_SDL
 #include "platform/backend/sdl/SdlAudio.h"
@@ -155,6 +155,7 @@ int Main(int argc, char** argv) {
         engine::World world(std::move(clock));
         engine::PointerRouter::Install(world);
         ApplyServiceOptions(o, backend->headless());
+        LocalizationSetup::SetStartupLanguage(o.language);
 #if PW_HAVE_SDL
         // The window plays sound; headless runs keep the silent, time-accurate output.
         if (!backend->headless()) {
@@ -170,8 +171,6 @@ int Main(int argc, char** argv) {
             std::cerr << "puzzlewink: cannot load scene: " << loaded.error << "\n";
             return 1;
         }
-        // TEMPORARY until the victory popup exists: it starts the next level after a win.
-        engine::GameObject::Create("TemporaryNextLevel")->AddComponent<TemporaryNextLevel>();
         AutoplayRunner* autoplay = o.autoplay ? StartAutoplay() : nullptr;
         status = RunLoop(world, *backend, o);
         if (autoplay) {

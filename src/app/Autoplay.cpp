@@ -20,9 +20,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/sdk/SdkPanels.h"
 #include "platform/serialize/SceneLoader.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/world2d/Camera.h"
 #include "platform/world2d/Collider2D.h"
+#include "ui/UIAnimation.h"
 
 namespace app {
 namespace {
@@ -42,6 +46,33 @@ std::string ReadFile(const std::filesystem::path& p, bool& ok) {
     s << in.rdbuf();
     return s.str();
 }
+
+// The object at a path like "UI/Daily/Card/Close" (a root, then children by name).
+engine::GameObject* FindPath(const std::string& path) {
+    const size_t slash = path.find('/');
+    engine::GameObject* root = engine::World::current()->FindObject(path.substr(0, slash));
+    if (!root || slash == std::string::npos) return root;
+    engine::Transform* t = root->transform()->Find(path.substr(slash + 1));
+    return t ? t->gameObject() : nullptr;
+}
+
+// Whether a panel's show animation is over (a button inside a panel still fading in would
+// take the tap before the player could see it).
+bool PanelSettled(const engine::GameObject& button) {
+    for (engine::Transform* t = button.transform(); t; t = t->parent())
+        if (auto* anim = t->gameObject()->GetComponent<UIAnimation>())
+            if (anim->status == UIAnimation::UIAnimStatus::IsAnimationShow ||
+                anim->status == UIAnimation::UIAnimStatus::IsAnimationHide)
+                return false;
+    return true;
+}
+
+// Buttons that close what opens by itself over a level: the daily reward on a new day, the
+// rating popup after its level, a hint text.
+constexpr const char* kDismissButtons[] = {"UI/Daily/Card/Close", "UI/Rate/Card/Close",
+                                           "UI/HintPopup/Card/Close"};
+constexpr const char* kSplash = "UI/Splash";
+constexpr const char* kVictoryNext = "UI/Victory/Card/Next";
 
 }  // namespace
 
@@ -214,6 +245,8 @@ void AutoplayRunner::FinishLevelHandler(const EventParam& /*payload*/) {
     }
     phase_ = Phase::WaitingForLevel;
     phaseStart_ = engine::World::current()->unscaledTime();
+    // The next level starts as the player starts it: from the victory popup.
+    playing_ = StartSequence(PressNext());
 }
 
 void AutoplayRunner::Fail(const std::string& line) {
@@ -255,9 +288,70 @@ bool AutoplayRunner::ToScreen(const SolutionAction& action, size_t i, engine::Ve
     return true;
 }
 
+bool AutoplayRunner::TapUi(engine::GameObject& target) {
+    auto* rect = target.GetComponent<engine::RectTransform>();
+    if (!rect) return false;
+    const auto corners = rect->GetWorldCorners();  // screen pixels on an overlay canvas
+    const engine::Vector2 centre{(corners[0].x + corners[2].x) / 2,
+                                 (corners[0].y + corners[2].y) / 2};
+    engine::InputFeed::PointerDown(centre);
+    engine::InputFeed::PointerUp(centre);
+    return true;
+}
+
+engine::Sequence AutoplayRunner::ClearScreens() {
+    for (;;) {
+        if (engine::sdk::AdOverlayView* ad = engine::sdk::AdOverlayView::Current()) {
+            if (ad->closeVisible()) ad->TapClose();
+            co_await engine::NextFrame{};
+            continue;
+        }
+        if (engine::GameObject* splash = FindPath(kSplash); splash && splash->activeInHierarchy()) {
+            co_await engine::NextFrame{};
+            continue;
+        }
+        bool tapped = false;
+        for (const char* path : kDismissButtons) {
+            engine::GameObject* button = FindPath(path);
+            if (!button || !button->activeInHierarchy()) continue;
+            if (!PanelSettled(*button)) {
+                tapped = true;  // wait for it to settle, then tap
+                break;
+            }
+            tapped = TapUi(*button);
+            break;
+        }
+        if (!tapped) co_return;
+        co_await engine::RealSeconds{0.3};
+    }
+}
+
+engine::Sequence AutoplayRunner::PressNext() {
+    engine::GameObject* next = FindPath(kVictoryNext);
+    if (!next) {
+        // A scene without the victory popup (a test scene) moves on by itself.
+        co_await engine::RealSeconds{1.5};
+        LevelBus::Post(EventID::InitLevel);
+        co_return;
+    }
+    for (;;) {
+        if (engine::sdk::AdOverlayView* ad = engine::sdk::AdOverlayView::Current()) {
+            if (ad->closeVisible()) ad->TapClose();
+        } else if (next->activeInHierarchy() && PanelSettled(*next)) {
+            co_await ClearScreens();  // the rating popup may stand over the victory popup
+            TapUi(*next);
+            co_return;
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
 engine::Sequence AutoplayRunner::Play(Solution solution) {
-    // The level takes answers from its first frame on.
+    // The level takes answers from its first frame on, once nothing covers it.
     co_await engine::NextFrame{};
+    co_await ClearScreens();
+    // The level's time runs from when the player can see it.
+    phaseStart_ = engine::World::current()->unscaledTime();
     using Kind = SolutionAction::Kind;
     for (size_t n = 0; n < solution.actions.size(); ++n) {
         SolutionAction& a = solution.actions[n];

@@ -63,6 +63,12 @@ class AutoplayRunner : public engine::Behaviour {
     void Fail(const std::string& line);
     void Succeed();
     engine::Sequence Play(Solution solution);
+    // Waits out the splash and advertisements and closes the popups that open by themselves.
+    engine::Sequence ClearScreens();
+    // Taps the victory popup's next button once it is on screen.
+    engine::Sequence PressNext();
+    // Taps the centre of a UI element through the pointer input.
+    static bool TapUi(engine::GameObject& target);
     bool ToScreen(const SolutionAction& action, size_t i, engine::Vector2& out);
 
     Phase phase_ = Phase::WaitingForData;

@@ -38,6 +38,8 @@ std::string UsageText() {
            "  --ads SETTINGS        simulated ads, e.g. fill=0.9,fail=0.05,latency=1.5,seed=7\n"
            "                        (also countdown, thread, revenue)\n"
            "  --remote-config URL   fetch the remote values from this http:// address\n"
+           "  --lang NAME           start in this language and keep it as the player's choice\n"
+           "                        (a name such as Vietnamese, or its code: vi)\n"
            "  --help                show this text\n";
 }
 
@@ -99,6 +101,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             std::string why;
             if (!check.ApplyOverrides(*v, why)) return {o, "--ads: " + why};
             o.ads = *v;
+        } else if (a == "--lang") {
+            auto v = value("a language such as Vietnamese or vi");
+            if (!v) return r;
+            if (v->empty()) return {o, "--lang needs a language such as Vietnamese or vi"};
+            o.language = *v;
         } else if (a == "--remote-config") {
             auto v = value("an http:// address");
             if (!v) return r;

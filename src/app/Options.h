@@ -25,6 +25,7 @@ struct Options {
     bool editor = false;          // --editor: the code paths meant for the desktop editor
     std::string ads;              // --ads: simulated ad behaviour, "fill=0.9,fail=0.05,..."
     std::string remoteConfigUrl;  // --remote-config: http:// address of the remote values
+    std::string language;         // --lang: start in this language (name or two-letter code)
 };
 
 struct ParseResult {

@@ -10,7 +10,6 @@
 #include <cstdio>
 
 #include "../levelflow/LevelFlowFixture.h"
-#include "app/TemporaryNextLevel.h"
 #include "platform/core/Application.h"
 
 namespace {
@@ -26,7 +25,6 @@ class AutoplayRunnerTest : public levelflow_testing::WorldFixture {
             catalogue.list.resize(static_cast<size_t>(stages));
         else
             catalogue.AddLevel(stages);
-        engine::GameObject::Create("TemporaryNextLevel")->AddComponent<TemporaryNextLevel>();
         app::AutoplayRunner* runner = app::StartAutoplay();
         runner->levelTimeLimitSeconds = limitSeconds;
         runner->output = [this](const std::string& line) { lines.push_back(line); };

@@ -116,7 +116,7 @@ TEST_F(DataManagerTest, GameSceneStartsAFreshPlayerAndSavesOnQuit) {
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->brainPoint(), 0);
     EXPECT_FALSE(user->isRemovedAds());
-    EXPECT_EQ(user->currentIndexReward(), -1);
+    EXPECT_EQ(user->currentIndexReward(), 0);  // the daily reward offers its first slot at once
     EXPECT_EQ(DataManager::gameData()->typeMap, -1);
     ASSERT_NE(DataManager::CurrentStage(), nullptr);
     EXPECT_EQ(DataManager::CurrentStage()->name, "Level_1");
@@ -145,7 +145,7 @@ TEST_F(DataManagerTest, ProgressSurvivesARestart) {
     catalogue.list[1].winCount = 2;
     DataManager::SetCurrentStage(&catalogue.list[1]);
     DataManager::userData()->SetBrainPoint(50);
-    DataManager::userData()->SetDayOpenApp("05/06/2025");
+    DataManager::userData()->SetDayReceiveDailyReward("05/06/2025");
     DataManager::SetIsSetupRemoteConfig(true);
     world->SendApplicationQuit();
 
@@ -164,7 +164,7 @@ TEST_F(DataManagerTest, ProgressSurvivesARestart) {
     EXPECT_FALSE(back.list[0].isSelected);
     EXPECT_FALSE(back.list[2].isUnlocked);
     EXPECT_EQ(DataManager::userData()->brainPoint(), 50);
-    EXPECT_EQ(DataManager::userData()->dayOpenApp(), "05/06/2025");
+    EXPECT_EQ(DataManager::userData()->dayReceiveDailyReward(), "05/06/2025");
     EXPECT_FALSE(DataManager::isSetupRemoteConfig());  // a run's flag, not saved
 
     log.Clear();

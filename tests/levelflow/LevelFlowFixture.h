@@ -105,10 +105,17 @@ class WorldFixture : public ::testing::Test {
         engine::DataFolder::Reset();
     }
     // The game scene, as the game starts it.
+    // The game scene, as the game starts it. The level-flow tests play the level at once, so
+    // the start screens that would stand over it (the splash, the daily reward of a first
+    // start) are put away before the first frame.
     void LoadGameScene() {
         engine::LoadedScene scene =
             engine::LoadSceneFromFile(engine::Content::Path("scenes/Game.json"));
         ASSERT_TRUE(scene.ok()) << scene.error;
+        if (engine::GameObject* ui = Root("UI"))
+            for (const char* screen : {"Splash", "Daily"})
+                if (engine::Transform* t = ui->transform()->Find(screen))
+                    t->gameObject()->SetActive(false);
     }
     // A root object by name, active or not.
     engine::GameObject* Root(std::string_view name) const {

@@ -88,7 +88,9 @@ TEST(GameServicesCommandTest, AutoplayLogsEachLevelOnceAndItsFirstPass) {
     ASSERT_EQ(passes.size(), static_cast<size_t>(levels - 1));
     for (size_t i = 0; i < passes.size(); ++i) {
         EXPECT_EQ(passes[i]["params"]["Level"], std::to_string(i + 1));
-        EXPECT_EQ(passes[i]["params"]["UseHint"], "_no");
+        // The first level's tutorial hand appears after 0.5 s and counts as a hint shown; the
+        // other tutorial levels are solved before their hand's 10 s.
+        EXPECT_EQ(passes[i]["params"]["UseHint"], i == 0 ? "_yes" : "_no") << "level " << i + 1;
     }
     EXPECT_GE(Named(lines, "Level_start").size(), static_cast<size_t>(levels));
     if (levels >= 15) {
