@@ -90,10 +90,16 @@ int RunLoop(engine::World& world, engine::Backend& backend, const Options& o) {
 }
 
 // The log goes to the data folder; a log past 1 MiB is kept as one previous generation so the
-// file never grows without bound.
+// file never grows without bound. A link in its place is not followed: appending to whatever it
+// points at could damage a file the game never wrote.
 void OpenLogFile() {
     const std::filesystem::path log = engine::DataFolder::Join("puzzlewink.log");
     std::error_code ec;
+    if (std::filesystem::is_symlink(log, ec)) {
+        engine::Log::Warning("[Log] '" + log.string() +
+                             "' is a symbolic link; not following it, logging to stderr only");
+        return;
+    }
     if (std::filesystem::file_size(log, ec) > (1u << 20) && !ec) {
         std::filesystem::path old = log;
         old += ".1";

@@ -7,6 +7,11 @@
 
 namespace app {
 
+// Window and screenshot sizes, pixels per side. The upper bound keeps a frame buffer (four bytes a
+// pixel) at 256 MiB; a larger request is a typing error, not a screen.
+inline constexpr int kMinWindowSide = 64;
+inline constexpr int kMaxWindowSide = 8192;
+
 struct Options {
     bool headless = false;
     bool autoplay = false;  // --autoplay: play every stage with its recorded solution

@@ -1,7 +1,10 @@
-// The puzzlewink executable as a whole: running a scene headless, bad scenes, bad flags, --dump.
+// The puzzlewink executable as a whole: running a scene headless, bad scenes, bad flags, --dump,
+// and the data folder under a file-size limit or with a link in place of the log.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+
+#include <csignal>
 
 #include <array>
 #include <cstdio>
@@ -10,6 +13,8 @@
 #include <iterator>
 #include <string>
 
+#include "../platform/storage/TempFolder.h"
+
 namespace {
 
 struct RunResult {
@@ -17,11 +22,10 @@ struct RunResult {
     std::string output;  // stdout and stderr together
 };
 
-// `env` prefixes the command (for example "env -u DISPLAY").
-RunResult RunGame(const std::string& args, const std::string& env = "") {
+// `shellPrefix` runs first in the same shell (a resource limit, for example).
+RunResult RunGame(const std::string& args, const std::string& shellPrefix = "") {
     RunResult r;
-    std::string cmd =
-        env + (env.empty() ? "" : " ") + std::string(PW_GAME_EXE) + " " + args + " 2>&1";
+    std::string cmd = shellPrefix + std::string(PW_GAME_EXE) + " " + args + " 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buf{};
@@ -35,16 +39,9 @@ RunResult RunGame(const std::string& args, const std::string& env = "") {
 
 class MainCommandTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("pw-main-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string Path(const std::string& name) { return (dir / name).string(); }
-    std::filesystem::path dir;
+    engine::testing::TempFolder tmp;
+    const std::filesystem::path& dir = tmp.path();
 };
 
 TEST_F(MainCommandTest, RunsTheSandboxHeadlessForNFrames) {
@@ -90,9 +87,9 @@ TEST_F(MainCommandTest, TheTerminalIsQuietUnlessVerboseAndTheLogFileKeepsEveryth
 
 // Without a display the game says so and exits instead of running where nobody can see it.
 TEST_F(MainCommandTest, WithoutADisplayTheWindowRefusesAndPointsToHeadless) {
-    RunResult r =
-        RunGame("--frames 5 --data-dir " + Path("data"),
-                "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0");
+    RunResult r = RunGame(
+        "--frames 5 --data-dir " + Path("data"),
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 ");
     EXPECT_NE(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
@@ -109,9 +106,42 @@ TEST_F(MainCommandTest, MalformedSceneIsReportedAndFails) {
 }
 
 TEST_F(MainCommandTest, BadFlagPrintsUsageAndFails) {
-    RunResult r = RunGame("--frames many");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.output.find("Usage: puzzlewink"), std::string::npos);
+    const std::string cases[] = {
+        "--frames many",
+        // A 40 GB frame buffer would abort the game; the size is refused first.
+        "--headless --frames 1 --size 100000x100000 --screenshot " + Path("shots"),
+        // An empty folder name must not fall back to the real home data folder.
+        "--headless --frames 1 --data-dir ''",
+    };
+    for (const std::string& args : cases) {
+        SCOPED_TRACE(args);
+        RunResult r = RunGame(args);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find("Usage: puzzlewink"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "shots"));
+}
+
+// Past a file-size limit the writes fail with "File too large" and the game carries on and
+// exits normally, instead of being killed by the system without a word.
+TEST_F(MainCommandTest, AFileSizeLimitIsReportedInsteadOfKillingTheGame) {
+    // A disposition inherited from the test process must not hide the fault.
+    auto old = std::signal(SIGXFSZ, SIG_DFL);
+    RunResult r = RunGame("--headless --frames 60 --data-dir " + Path("data"), "ulimit -f 1; ");
+    std::signal(SIGXFSZ, old);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("File too large"), std::string::npos) << r.output;
+}
+
+// The log in the data folder is ours: a link in its place is not followed to its target.
+TEST_F(MainCommandTest, ALinkInPlaceOfTheLogIsNotFollowed) {
+    std::ofstream(Path("elsewhere.txt")) << "not a log";
+    std::filesystem::create_directories(dir / "data");
+    std::filesystem::create_symlink(dir / "elsewhere.txt", dir / "data" / "puzzlewink.log");
+    RunResult r = RunGame("--headless --frames 5 --data-dir " + Path("data"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(engine::testing::ReadText(dir / "elsewhere.txt"), "not a log");
+    EXPECT_NE(r.output.find("puzzlewink.log"), std::string::npos) << r.output;
 }
 
 TEST_F(MainCommandTest, DumpPrintsTheTreeWithComponentFields) {
@@ -129,7 +159,7 @@ TEST_F(MainCommandTest, DumpPrintsTheTreeWithComponentFields) {
 TEST_F(MainCommandTest, AWindowRunKeepsAlsaChatterOffTheTerminal) {
     RunResult r = RunGame("--frames 30 --data-dir " + Path("data"),
                           "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa "
-                          "ASAN_OPTIONS=detect_leaks=0");
+                          "ASAN_OPTIONS=detect_leaks=0 ");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;

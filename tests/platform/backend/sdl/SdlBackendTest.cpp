@@ -1,6 +1,7 @@
 // SDL window back-end: the letterboxed view, and a real window on SDL's off-screen video driver:
 // direct and masked drawing, texture uploads, keys, and minimising.
 #if PW_HAVE_SDL
+#include "../../storage/TempFolder.h"
 #include "platform/backend/sdl/SdlBackend.h"
 
 #include <gtest/gtest.h>
