@@ -41,6 +41,8 @@ bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target pw_bench
 	./build/release/pw_bench $(BENCH_ARGS)
+	@cmake --build --preset release -j $(JOBS) --target pw_window_floor puzzlewink
+	@bash bench/window/measure-window.sh build/release
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null

@@ -145,6 +145,11 @@ int Main(int argc, char** argv) {
         engine::DataFolder::SetOverride(o.dataDir);
     }
     OpenLogFile();
+    // The terminal shows warnings, errors and the start line; the log file keeps everything.
+    engine::Log::SetConsoleLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    engine::Log::Announce(engine::Application::productName() + " " +
+                          engine::Application::version() + ", data folder " +
+                          engine::DataFolder::Path().string());
 
     int status = 0;
     {
@@ -189,6 +194,7 @@ int Main(int argc, char** argv) {
         engine::Prefs::Flush();
     }
     engine::Log::SetFile({});
+    engine::Log::SetConsoleLevel(engine::LogLevel::Info);
     CleanUpAutoplayData(autoplayData);
     return status;
 }

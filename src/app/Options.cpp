@@ -31,6 +31,8 @@ std::string UsageText() {
            "  --shot-every N        frames between screenshots (default 60)\n"
            "  --size WxH            window size in pixels (default 540x960, at most 8192x8192)\n"
            "  --dump FILE           print the object tree of a scene or template file and exit\n"
+           "  --verbose             show information lines on the terminal (the log file always\n"
+           "                        has them)\n"
            "  --offline             the device reports no network (F9 switches it in the window)\n"
            "  --editor              run the code paths meant for the desktop editor\n"
            "  --ads SETTINGS        simulated ads, e.g. fill=0.9,fail=0.05,latency=1.5,seed=7\n"
@@ -59,6 +61,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {

@@ -23,6 +23,7 @@ struct Options {
     int screenshotInterval = 60;    // frames between screenshots
     int width = 540, height = 960;  // window size in pixels
     bool help = false;
+    bool verbose = false;  // --verbose: information lines on the terminal too, not only in the log
 
     // Services: the phone-SDK stand-ins (ads, analytics, remote configuration, notifications).
     bool offline = false;         // --offline: the device reports no network

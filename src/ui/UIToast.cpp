@@ -2,7 +2,9 @@
 // the game-time countdown and the layout fitting.
 #include "ui/UIToast.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 #include "audio/SoundManager.h"
 #include "platform/core/Log.h"
@@ -25,6 +27,7 @@ namespace {
 // Seconds of the strip's slide, its delay before sliding in, and each half of a cross-fade.
 constexpr float kSlideSeconds = 0.125f;
 constexpr float kSlideInDelaySeconds = 0.05f;
+constexpr float kClearGapUnits = 16;  // space between the notice and what it keeps clear of
 constexpr float kFadeSeconds = 0.15f;
 // Auto-hide of the short forms, seconds of game time.
 constexpr float kNoticeSeconds = 3;
@@ -102,7 +105,8 @@ void UIToast::Fields(engine::FieldList<UIToast>& f) {
         .Add("soundNotification", &UIToast::soundNotification)
         .Add("soundError", &UIToast::soundError)
         .Add("soundUnlock", &UIToast::soundUnlock)
-        .Add("grids", &UIToast::grids);
+        .Add("grids", &UIToast::grids)
+        .Add("keepClearOf", &UIToast::keepClearOf);
 }
 
 PW_REGISTER_COMPONENT(UIToast);
@@ -376,8 +380,7 @@ void UIToast::Show(std::string mes, ToastType type, float timeAutoHide,
         strip->SetAnchoredPosition(contentStartPos->anchoredPosition());
         Ref<engine::RectTransform> rt(strip);
         Ref<engine::CanvasGroup> g(contents.get());
-        Tweens::To(AnchoredGetter(rt), AnchoredSetter(rt), UIManager::startAnchoredPosition2D,
-                   kSlideSeconds)
+        Tweens::To(AnchoredGetter(rt), AnchoredSetter(rt), RestPosition(), kSlideSeconds)
             .SetDelay(kSlideInDelaySeconds)
             .SetTarget(strip)
             .OnStart([self, g, empty] {
@@ -404,6 +407,28 @@ void UIToast::Test() {
     const size_t i = static_cast<size_t>(indexTest) % kTestMessages.size();
     Show(kTestMessages[i]);
     indexTest = static_cast<int>((i + 1) % kTestMessages.size());
+}
+
+engine::Vector2 UIToast::RestPosition() const {
+    engine::Vector2 rest = UIManager::startAnchoredPosition2D;
+    engine::RectTransform* strip = contentTransform.get();
+    engine::RectTransform* parent = strip ? strip->parentRect() : nullptr;
+    if (!parent) return rest;
+    auto localY = [parent](engine::Vector3 world) {
+        return parent->transform()->InverseTransformPoint(world).y;
+    };
+    const auto sc = strip->GetWorldCorners();
+    // The strip's top edge if it stood at its home position (parent units).
+    const float top = std::max(localY(sc[1]), localY(sc[2])) - strip->anchoredPosition().y + rest.y;
+    float limit = std::numeric_limits<float>::infinity();
+    for (const auto& ref : keepClearOf) {
+        const engine::RectTransform* rt = ref.get();
+        if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
+        const auto c = rt->GetWorldCorners();
+        limit = std::min(limit, std::min(localY(c[0]), localY(c[3])) - kClearGapUnits);
+    }
+    if (top > limit) rest.y -= top - limit;
+    return rest;
 }
 
 // --- sequences --------------------------------------------------------------------------------

@@ -38,6 +38,9 @@ class UIToast : public engine::Behaviour {
     engine::ContentId iconLoading, iconNotification, iconError, iconUnlock, iconTip;
     std::string soundNotification, soundError, soundUnlock;
     std::vector<engine::Ref<engine::ContentSizeFitter>> grids;
+    // Elements along the top of the screen (a header, a title bar) the notice must not cover:
+    // it comes to rest just below the lowest of them.
+    std::vector<engine::Ref<engine::RectTransform>> keepClearOf;
     int indexTest = 0;  // not scene data
 
     static void Fields(engine::FieldList<UIToast>& f);
@@ -76,6 +79,10 @@ class UIToast : public engine::Behaviour {
 
     // Line splitting of long messages at sentence punctuation (one kind of separator).
     static std::string SplitLines(const std::string& mes, int maxLength);
+    // Where the strip comes to rest: its home position, lowered below keepClearOf (anchored
+    // position in the strip's parent).
+    engine::Vector2 RestPosition() const;
+
     // Length of UTF-8 text in UTF-16 code units.
     static int Utf16Length(const std::string& utf8);
     // `s` without surrounding white space.

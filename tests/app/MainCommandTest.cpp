@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "../platform/storage/TempFolder.h"
@@ -51,13 +52,47 @@ TEST_F(MainCommandTest, RunsTheSandboxHeadlessForNFrames) {
 
 TEST_F(MainCommandTest, GameSceneSavesOnQuitAndTheNextRunLoadsIt) {
     const std::string data = Path("data");
-    RunResult first = RunGame("--headless --frames 60 --data-dir " + data);
+    RunResult first = RunGame("--headless --frames 300 --data-dir " + data);
     ASSERT_EQ(first.status, 0) << first.output;
-    EXPECT_NE(first.output.find("[LoadData] Error GameData NOT found"), std::string::npos);
+    EXPECT_NE(first.output.find("[LoadData] Error GameData NOT found"), std::string::npos)
+        << first.output;
     ASSERT_TRUE(std::filesystem::exists(dir / "data" / "GameData.gd"));
-    RunResult second = RunGame("--headless --frames 60 --data-dir " + data);
+    RunResult second = RunGame("--headless --frames 300 --verbose --data-dir " + data);
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("[LoadData] Done: GameData"), std::string::npos) << second.output;
+}
+
+// A player's terminal shows the start line, warnings and errors; the log file in the data folder
+// keeps every line, and --verbose brings the information lines back to the terminal.
+TEST_F(MainCommandTest, TheTerminalIsQuietUnlessVerboseAndTheLogFileKeepsEverything) {
+    const std::string data = Path("data");
+    // Autoplay solves the levels, so the game writes all of its chatter: answers, saves, timings.
+    RunResult quiet = RunGame("--headless --autoplay --data-dir " + data);
+    ASSERT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_NE(quiet.output.find("Puzzlewink 1.0, data folder " + data), std::string::npos)
+        << quiet.output;
+    for (const char* chatter : {"SaveData", "ConvertData", "RIGHT ", "SELECTED ROW"})
+        EXPECT_EQ(quiet.output.find(chatter), std::string::npos) << chatter << "\n" << quiet.output;
+    std::ifstream logFile(dir / "data" / "puzzlewink.log");
+    const std::string log((std::istreambuf_iterator<char>(logFile)),
+                          std::istreambuf_iterator<char>());
+    for (const char* line : {"[SaveData] Done", "RIGHT True", "ConvertData in", "data folder"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+
+    RunResult verbose = RunGame("--headless --frames 30 --verbose --data-dir " + data);
+    ASSERT_EQ(verbose.status, 0) << verbose.output;
+    EXPECT_NE(verbose.output.find("[LoadData] Done: GameData"), std::string::npos)
+        << verbose.output;
+}
+
+// Without a display the game says so and exits instead of running where nobody can see it.
+TEST_F(MainCommandTest, WithoutADisplayTheWindowRefusesAndPointsToHeadless) {
+    RunResult r = RunGame(
+        "--frames 5 --data-dir " + Path("data"),
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 ");
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
 }
 
 TEST_F(MainCommandTest, MalformedSceneIsReportedAndFails) {
@@ -117,6 +152,22 @@ TEST_F(MainCommandTest, DumpPrintsTheTreeWithComponentFields) {
     EXPECT_NE(r.output.find("Child"), std::string::npos);
     EXPECT_NE(r.output.find("SkeletonAnimation"), std::string::npos);
     EXPECT_NE(r.output.find("idle"), std::string::npos);
+}
+
+// A window run on a machine without a sound card: ALSA's own complaints stay out of the terminal
+// (they go to the log file), and at most one line says the game is silent.
+TEST_F(MainCommandTest, AWindowRunKeepsAlsaChatterOffTheTerminal) {
+    RunResult r = RunGame("--frames 30 --data-dir " + Path("data"),
+                          "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa "
+                          "ASAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+    size_t silent = 0;
+    for (size_t at = r.output.find("goes on silent"); at != std::string::npos;
+         at = r.output.find("goes on silent", at + 1))
+        ++silent;
+    EXPECT_LE(silent, 1u) << r.output;
 }
 
 }  // namespace

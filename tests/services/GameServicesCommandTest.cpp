@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
     return out;
 }
 
+// The run's log file in its data folder: every line, the information lines the terminal leaves out.
+std::string LogText(const std::filesystem::path& dataFolder) {
+    std::ifstream in(dataFolder / "puzzlewink.log");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 std::vector<nlohmann::json> Named(const std::vector<nlohmann::json>& lines, const char* name) {
     std::vector<nlohmann::json> out;
     for (const auto& j : lines)
@@ -62,7 +69,8 @@ TEST(GameServicesCommandTest, HeadlessRunLogsTheFirstLevelStart) {
     EXPECT_EQ(Named(lines, "level_pass").size(), 0u);  // nothing was solved
     // The services came up: the banner, and the remote defaults without a remote file.
     EXPECT_EQ(Named(lines, "show_ads_banner").size(), 1u);
-    EXPECT_NE(r.output.find("[Firebase] LevelShowAds: 3"), std::string::npos) << r.output;
+    EXPECT_NE(LogText(data.path()).find("[Firebase] LevelShowAds: 3"), std::string::npos)
+        << LogText(data.path());
 }
 
 TEST(GameServicesCommandTest, AutoplayLogsEachLevelOnceAndItsFirstPass) {
@@ -109,7 +117,9 @@ TEST(GameServicesCommandTest, OfflineRunLoadsNoAds) {
     GameRun r = Game("--headless --offline --frames 600 --data-dir " + data.path().string());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(Named(Lines(data / "analytics.jsonl"), "show_ads_banner").size(), 0u);
-    EXPECT_EQ(r.output.find("InterOnReady True"), std::string::npos);
+    const std::string log = LogText(data.path());
+    EXPECT_NE(log.find("[RemoteConfig]"), std::string::npos) << log;  // the log was written
+    EXPECT_EQ(log.find("InterOnReady True"), std::string::npos);
 }
 
 }  // namespace

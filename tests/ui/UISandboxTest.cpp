@@ -7,8 +7,11 @@
 #include "platform/input/Input.h"
 #include "platform/input/PointerRouter.h"
 #include "platform/serialize/SceneLoader.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIToast.h"
 
@@ -75,6 +78,71 @@ TEST_F(UISandboxTest, PanelPopupToastAndListWorkThroughThePointer) {
     engine::InputFeed::PointerUp();
     world.RunFor(1);
     EXPECT_LT(scroll->verticalNormalizedPosition(), 0.95f);
+}
+
+// The settings widgets as a player uses them: the toggle stays under the finger when switched
+// off, the slider follows a quick flick to zero without its handle running into the label, and
+// the toast leaves the header readable.
+TEST_F(UISandboxTest, SettingsWidgetsStayInPlaceAndTheToastKeepsClearOfTheHeader) {
+    world.RunFor(1.5);
+    Tap(Centre("Popup/Dialog/Close"));
+    world.RunFor(4);
+
+    auto* toggle = Find("SidePanel/Card/MusicRow/Toggle")->GetComponent<engine::Toggle>();
+    const Vector2 toggleAt = Centre("SidePanel/Card/MusicRow/Toggle");
+    Tap(toggleAt);
+    world.Step();  // the layout settles
+    ASSERT_FALSE(toggle->isOn());
+    const Vector2 afterOff = Centre("SidePanel/Card/MusicRow/Toggle");
+    EXPECT_NEAR(afterOff.x, toggleAt.x, 0.01f);
+    EXPECT_NEAR(afterOff.y, toggleAt.y, 0.01f);
+    EXPECT_EQ(Find("SidePanel/Card/MusicRow/State")->GetComponent<engine::Text>()->text, "off");
+    Tap(toggleAt);
+    EXPECT_TRUE(toggle->isOn());
+
+    auto* slider = Find("SidePanel/Card/VolumeRow/Slider")->GetComponent<engine::Slider>();
+    const Vector2 grab = Centre("SidePanel/Card/VolumeRow/Slider/HandleArea/Handle");
+    engine::InputFeed::PointerDown(grab);
+    world.Step();
+    engine::InputFeed::PointerMove(grab + Vector2{-400, 0});
+    engine::InputFeed::PointerUp(grab + Vector2{-400, 0});
+    world.Step();
+    world.Step();
+    EXPECT_EQ(slider->value(), 0.0f);
+    const auto handle = Find("SidePanel/Card/VolumeRow/Slider/HandleArea/Handle")
+                            ->GetComponent<engine::RectTransform>()
+                            ->GetWorldCorners();
+    const auto label = Find("SidePanel/Card/VolumeRow/Label")
+                           ->GetComponent<engine::RectTransform>()
+                           ->GetWorldCorners();
+    EXPECT_GE(handle[0].x, label[2].x);
+
+    Tap(Centre("SidePanel/Card/ButtonsRow/ToastButton"));
+    world.RunFor(0.5);
+    ASSERT_EQ(UIToast::Status(), UIAnimation::UIAnimStatus::IsShow);
+    const auto strip =
+        Find("Toast/Holder/Strip")->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    const auto header = Find("Header")->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    EXPECT_LE(strip[1].y, header[0].y);
+    EXPECT_GT(strip[0].y, Centre("SidePanel/Card/Title").y - 200);  // still near the top
+}
+
+// Escape on the desktop and the back button of a phone raise the same back action: it closes
+// the popup on top through its close button, and does nothing once no popup is open.
+TEST_F(UISandboxTest, BackClosesThePopupOnTopAndThenDoesNothing) {
+    world.RunFor(1.5);
+    UIAnimation* panel = Find("SidePanel")->GetComponent<UIAnimation>();
+    UIAnimation* popup = Find("Popup")->GetComponent<UIAnimation>();
+    ASSERT_EQ(popup->status, UIAnimation::UIAnimStatus::IsShow);
+    engine::InputFeed::Back();
+    world.RunFor(0.5);
+    EXPECT_EQ(popup->status, UIAnimation::UIAnimStatus::IsHide);
+    EXPECT_FALSE(Find("Popup")->activeSelf());
+
+    engine::InputFeed::Back();
+    world.RunFor(0.5);
+    EXPECT_EQ(panel->status, UIAnimation::UIAnimStatus::IsShow);
+    EXPECT_FALSE(Find("Popup")->activeSelf());
 }
 
 }  // namespace

@@ -47,9 +47,17 @@ void Log::Error(std::string_view text) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    WriteLine(level, text, false);
+}
+
+void Log::Announce(std::string_view text) {
+    WriteLine(LogLevel::Info, text, true);
+}
+
+void Log::WriteLine(LogLevel level, std::string_view text, bool toConsole) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.consoleEnabled && level >= s.consoleLevel) {
+    if (s.consoleEnabled && (toConsole || level >= s.consoleLevel)) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
     }
     if (s.file.is_open()) {

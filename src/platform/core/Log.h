@@ -22,12 +22,18 @@ class Log {
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
+    // An information line the terminal shows even when it only shows warnings (the one line a
+    // game prints when it starts).
+    static void Announce(std::string_view text);
 
     // Lines below this level are not written to stderr (the file and captures get everything).
     static void SetConsoleLevel(LogLevel level);
     static void SetConsoleEnabled(bool enabled);
     // Appends every line to this file from now on; an empty path closes it.
     static void SetFile(const std::filesystem::path& path);
+
+  private:
+    static void WriteLine(LogLevel level, std::string_view text, bool toConsole);
 };
 
 // Records every log line written while it lives (tests read them back).

@@ -27,10 +27,12 @@ struct PointerState {
     bool down = false;      // went down this frame
     bool up = false;        // released this frame
     bool canceled = false;  // this frame's release was a cancel
+    bool back = false;      // the back action arrived this frame
 };
 
 PointerState g_state;
 std::deque<PointerEvent> g_queue;
+int g_backPending = 0;
 
 bool Finite(Vector2 p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -47,6 +49,7 @@ void Enqueue(EventKind kind, Vector2 pixels) {
 void ResetInput() {
     g_state = PointerState{};
     g_queue.clear();
+    g_backPending = 0;
 }
 [[maybe_unused]] const bool g_resetRegistered = (RegisterStaticReset(&ResetInput), true);
 
@@ -94,6 +97,10 @@ bool Input::touchSupported() {
     return Application::isMobilePlatform();
 }
 
+bool Input::GetBackDown() {
+    return g_state.back;
+}
+
 void Input::Reset() {
     ResetInput();
 }
@@ -116,14 +123,19 @@ void InputFeed::PointerUp() {
 void InputFeed::PointerCancel() {
     Enqueue(EventKind::Cancel, g_queue.empty() ? g_state.position : g_queue.back().pixels);
 }
+void InputFeed::Back() {
+    ++g_backPending;
+}
 int InputFeed::pending() {
-    return static_cast<int>(g_queue.size());
+    return static_cast<int>(g_queue.size()) + g_backPending;
 }
 
 void InputFeed::ApplyFrame() {
     PointerState& s = g_state;
     const Vector2 before = s.position;
     s.down = s.up = s.canceled = false;
+    s.back = g_backPending > 0;
+    if (s.back) --g_backPending;
     while (!g_queue.empty()) {
         const PointerEvent e = g_queue.front();
         g_queue.pop_front();

@@ -39,6 +39,10 @@ class Input {
     static Touch GetTouch(int index);
     // True on the phone platforms (Application::platform()).
     static bool touchSupported();
+    // True on the frame the system's back action arrived: Escape on the desktop, the phone's
+    // back button (or the browser's back) in the web build. UI routing gives it to the
+    // topmost BackButton; game code may read it too.
+    static bool GetBackDown();
 
     // Back to "no pointer" (also registered as a static reset).
     static void Reset();
@@ -58,6 +62,8 @@ class InputFeed {
     // The system took the pointer away (focus lost, gesture taken over): a release whose
     // touch phase is Canceled.
     static void PointerCancel();
+    // The system's back action (see Input::GetBackDown); several queued ones take a frame each.
+    static void Back();
     // Events not yet applied.
     static int pending();
 

@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerRouter.h"
+#include "platform/ui/BackButton.h"
 #include "platform/ui/Canvas.h"
 
 namespace engine {
@@ -93,6 +94,7 @@ bool EventSystem::HitTest(Vector2 screenPixels) {
 }
 
 void EventSystem::Step() {
+    if (Input::GetBackDown()) BackButton::PressTarget();
     State& s = S();
     const Vector2 pos = PointerPosition();
     if (Input::GetMouseButtonDown(0)) {
@@ -117,7 +119,10 @@ void EventSystem::Step() {
     s.data.delta = pos - s.lastPosition;
     s.data.position = pos;
     s.lastPosition = pos;
-    if (Input::GetMouseButton(0)) {
+    // A quick drag often moves and releases between two frames: the release frame carries the
+    // last stretch of the movement, which must reach the drag before the release does, or the
+    // control stops short of where the finger left.
+    if (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)) {
         const float t = s.threshold;
         if (s.drag && !s.data.dragging && (pos - s.data.pressPosition).sqrMagnitude() >= t * t) {
             s.data.dragging = true;
@@ -135,7 +140,7 @@ void EventSystem::Step() {
             Graphic* over = Canvas::RaycastAll(pos);
             s.overPress = over && FindPressHandler(over->gameObject()) == press;
         }
-        return;
+        if (!Input::GetMouseButtonUp(0)) return;
     }
     if (Input::GetMouseButtonUp(0)) {
         const bool cancelled =

@@ -12,6 +12,7 @@
 //  - on release, sends OnPointerUp, then OnPointerClick when the pointer is still over the
 //    pressed control and no drag took the press over, then OnEndDrag. A cancelled touch never
 //    clicks.
+// The system's back action (Input::GetBackDown) presses the topmost BackButton first.
 // Controls inside an inactive object receive nothing; whether a control reacts while its
 // CanvasGroups are not interactable is the control's own check (Selectable does it).
 #pragma once

@@ -80,13 +80,40 @@ void Slider::UpdateVisuals() {
     }
     if (RectTransform* handle = handleRect.get()) {
         Vector2 amin = handle->anchorMin(), amax = handle->anchorMax();
-        const float p = reversed() ? 1 - n : n;
+        const float p = KeepHandleInside(*handle, reversed() ? 1 - n : n);
         if (a == 0)
             amin.x = amax.x = p;
         else
             amin.y = amax.y = p;
         handle->SetAnchors(amin, amax);
     }
+}
+
+float Slider::KeepHandleInside(const RectTransform& handle, float p) const {
+    // The handle is placed in its parent (the slide area) by anchor; a slide area that is not
+    // inset by half the handle would let the handle stick out of the slider at the ends and
+    // cover whatever sits beside it. Limit the anchor so the handle stays within the slider.
+    RectTransform* area = handle.parentRect();
+    const RectTransform* self = rectTransform();
+    if (!area || !self) return p;
+    const int a = axis();
+    auto along = [a](Vector3 v) { return a == 0 ? v.x : v.y; };
+    const auto corners = self->GetWorldCorners();
+    const float c0 = along(area->transform()->InverseTransformPoint(corners[0]));
+    const float c2 = along(area->transform()->InverseTransformPoint(corners[2]));
+    const float lo = std::min(c0, c2), hi = std::max(c0, c2);
+    const Rect r = area->rect();
+    const float start = a == 0 ? r.x : r.y;
+    const float length = a == 0 ? r.width : r.height;
+    const Rect h = handle.rect();
+    const float size = a == 0 ? h.width : h.height;
+    const float pivot = a == 0 ? handle.pivot().x : handle.pivot().y;
+    const float offset = a == 0 ? handle.anchoredPosition().x : handle.anchoredPosition().y;
+    if (!(length > 0) || size >= hi - lo) return p;
+    const float pLo = (lo + pivot * size - offset - start) / length;
+    const float pHi = (hi - (1 - pivot) * size - offset - start) / length;
+    if (pLo > pHi) return p;
+    return std::clamp(p, pLo, pHi);
 }
 
 void Slider::UpdateDrag(Vector2 screen) {

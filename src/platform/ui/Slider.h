@@ -40,6 +40,8 @@ class Slider final : public Selectable {
     void Set(float v, bool notify);
     void UpdateVisuals();
     void UpdateDrag(Vector2 screen);
+    // The anchor `p` (0..1 along the slide area) limited so the handle stays inside the slider.
+    float KeepHandleInside(const RectTransform& handle, float p) const;
     int axis() const;
     bool reversed() const;
     float value_ = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 
 namespace engine {
 
@@ -16,7 +17,11 @@ void Toggle::Fields(FieldList<Toggle>& f) {
         .Add("isOn", &Toggle::isOn_)
         .Add("graphic", &Toggle::graphic)
         .Add("group", &Toggle::group)
-        .Add("onValueChanged", &Toggle::onValueChanged);
+        .Add("onValueChanged", &Toggle::onValueChanged)
+        .Add("offColor", &Toggle::offColor)
+        .Add("stateText", &Toggle::stateText)
+        .Add("onText", &Toggle::onText)
+        .Add("offText", &Toggle::offText);
 }
 
 PW_REGISTER_COMPONENT(Toggle);
@@ -31,6 +36,21 @@ void Toggle::UpdateGraphic() {
         Color c = g->tint();
         c.a = isOn_ ? 1.0f : 0.0f;
         g->SetTint(c);
+    }
+    if (Graphic* bg = targetGraphic.get(); bg && bg != graphic.get()) {
+        if (!haveOnColor_) {
+            onColor_ = bg->color;  // the scene's colour is the "on" look
+            haveOnColor_ = true;
+        }
+        bg->color = isOn_ ? onColor_ : offColor;
+    }
+    if (Text* label = stateText.get()) {
+        if (!haveLabelColor_) {
+            labelOnColor_ = label->color;
+            haveLabelColor_ = true;
+        }
+        label->SetText(isOn_ ? onText : offText);
+        label->color = isOn_ ? labelOnColor_ : offColor;
     }
 }
 

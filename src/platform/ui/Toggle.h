@@ -8,14 +8,25 @@
 
 namespace engine {
 
+class Text;
 class ToggleGroup;
 
 // An on/off control. Clicking flips it; in a group, turning one on turns the others off.
+// Switching never changes what the layout sees: the check mark fades by alpha, the state label
+// changes its words, and the background changes colour, so the control stays where the finger
+// expects it for the next click.
 class Toggle final : public Selectable {
   public:
     SceneEvent<bool> onValueChanged;
     Ref<Graphic> graphic;  // shown while on (the check mark); may be empty
     Ref<ToggleGroup> group;
+    // The background (the target graphic) and the state label take their scene colours while
+    // on and this one while off, so the two states never look alike.
+    Color offColor{0.612f, 0.639f, 0.686f, 1};  // #9CA3AF, a neutral grey
+    // An optional label showing the state in words ("on" / "off").
+    Ref<Text> stateText;
+    std::string onText = "on";
+    std::string offText = "off";
 
     static void Fields(FieldList<Toggle>& f);
     ~Toggle() override;
@@ -36,6 +47,8 @@ class Toggle final : public Selectable {
     void Set(bool on, bool notify);
     void UpdateGraphic();
     bool isOn_ = true;
+    bool haveOnColor_ = false, haveLabelColor_ = false;
+    Color onColor_, labelOnColor_;
     ToggleGroup* registeredIn_ = nullptr;
 };
 

@@ -81,5 +81,30 @@ TEST_F(SliderTest, RangeWholeNumbersAndDirection) {
     EXPECT_EQ(slider->value(), 3);  // a quarter from the right end: 2.5, rounded away from 0
 }
 
+TEST_F(SliderTest, AQuickDragReleasedBeforeTheNextFrameEndsWhereTheFingerLeft) {
+    Press(CanvasToPixels({0, 0}));
+    // Moved and released between two frames: both arrive in the release frame.
+    InputFeed::PointerMove(CanvasToPixels({150, 0}));
+    InputFeed::PointerUp(CanvasToPixels({150, 0}));
+    world.Step();
+    world.Step();
+    EXPECT_NEAR(slider->value(), 0.875f, 1e-4f);
+    EXPECT_NEAR(heard.back(), 0.875f, 1e-4f);
+}
+
+TEST_F(SliderTest, TheHandleStaysInsideTheSliderAtBothEnds) {
+    // The slide area here fills the slider, so a handle anchored at the very ends would stick
+    // out by half its width.
+    const auto track = slider->rectTransform()->GetWorldCorners();
+    for (float v : {0.0f, 1.0f}) {
+        slider->SetValue(v);
+        const auto h = handle->GetWorldCorners();
+        EXPECT_GE(h[0].x, track[0].x - 1e-3f) << v;
+        EXPECT_LE(h[2].x, track[2].x + 1e-3f) << v;
+    }
+    slider->SetValue(0);
+    EXPECT_NEAR(handle->GetWorldCorners()[0].x, track[0].x, 1e-3f);  // flush, not floating
+}
+
 }  // namespace
 }  // namespace engine

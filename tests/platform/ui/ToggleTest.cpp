@@ -84,5 +84,35 @@ TEST_F(ToggleTest, GroupWithNothingOnTurnsItsFirstToggleOnAtStart) {
     EXPECT_EQ(group->toggles().size(), 1u);
 }
 
+TEST_F(ToggleTest, SwitchingOffKeepsItsPlaceAndLooksDifferentWithItsStateInWords) {
+    Toggle* t = MakeToggle("Music", {0, 0}, true);
+    UIImage* background = t->gameObject()->GetComponent<UIImage>();
+    background->color = Color{0.17f, 0.71f, 0.45f, 1};
+    GameObject* labelObject = Element("State", canvasObject, {120, 0}, {90, 90});
+    Text* label = labelObject->AddComponent<Text>();
+    t->stateText = label;
+    t->SetIsOnWithoutNotify(false);
+    t->SetIsOnWithoutNotify(true);  // the scene's colour is the on look
+    const Color on = background->color;
+    const auto before = t->rectTransform()->GetWorldCorners();
+    EXPECT_EQ(label->text, "on");
+
+    Tap(CanvasToPixels({0, 0}));
+    ASSERT_FALSE(t->isOn());
+    EXPECT_EQ(background->color, t->offColor);
+    EXPECT_FALSE(background->color == on);
+    EXPECT_EQ(label->text, "off");
+    EXPECT_EQ(label->color, t->offColor);
+    EXPECT_TRUE(labelObject->activeSelf());
+    const auto after = t->rectTransform()->GetWorldCorners();
+    EXPECT_EQ(before[0], after[0]);
+    EXPECT_EQ(before[2], after[2]);
+
+    Tap(CanvasToPixels({0, 0}));  // a second click in the same place reaches it again
+    EXPECT_TRUE(t->isOn());
+    EXPECT_EQ(background->color, on);
+    EXPECT_EQ(label->text, "on");
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,8 +2,11 @@
 #include "platform/backend/sdl/SdlAudio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -12,14 +15,44 @@ namespace engine {
 
 namespace {
 constexpr int kBytesPerFrame = 2 * static_cast<int>(sizeof(float));
+
+// ALSA reports every step of a failed device search straight to stderr (eight lines on a
+// machine without a sound card). Its lines go to the log file instead; the player gets the one
+// warning below.
+extern "C" void AlsaToLog(const char* file, int line, const char* function, int err,
+                          const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    Log::Info(std::string("[Audio] ALSA ") + (file ? file : "?") + ":" + std::to_string(line) +
+              " (" + (function ? function : "?") + "): " + text +
+              (err != 0 ? std::string(" (error ") + std::to_string(err) + ")" : ""));
 }
+
+void RouteAlsaMessagesToLog() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // SDL loads ALSA itself, later; loading it first changes nothing but lets the handler be
+    // set before the first message. The library stays loaded for the life of the process.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;  // no ALSA on this machine: nothing to quieten
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&AlsaToLog);
+}
+}  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open() {
     std::unique_ptr<SdlAudio> a(new SdlAudio());
+    RouteAlsaMessagesToLog();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::Error(std::string("cannot start SDL audio: ") + SDL_GetError() +
-                       "; the game runs without sound");
+            Log::Warning(std::string("no sound: cannot start SDL audio (") + SDL_GetError() +
+                         "); the game goes on silent");
             return nullptr;
         }
         a->ownsSubsystem_ = true;
@@ -33,8 +66,8 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
     SDL_AudioSpec have{};
     a->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (a->device_ == 0) {
-        Log::Error(std::string("cannot open an audio device: ") + SDL_GetError() +
-                   "; the game runs without sound");
+        Log::Warning(std::string("no sound: no audio device could be opened (") + SDL_GetError() +
+                     "); the game goes on silent");
         return nullptr;
     }
     a->rate_ = have.freq > 0 ? have.freq : want.freq;

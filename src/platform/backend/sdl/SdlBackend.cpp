@@ -1,9 +1,10 @@
-// SDL2 window back-end: draw list to SDL_Renderer geometry, masks via off-screen passes, mouse
-// and window events to the engine.
+// SDL2 window back-end: draw list to SDL_Renderer geometry straight into the window, masks via
+// off-screen passes, mouse, key and window events to the engine.
 #include "platform/backend/sdl/SdlBackend.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/Sprite.h"
 #include "platform/world2d/Screen.h"
 
 namespace engine {
@@ -20,6 +22,31 @@ namespace engine {
 namespace {
 constexpr int kMinWidth = 270, kMinHeight = 480;  // window points
 constexpr int kCircleSegments = 64;
+// While minimised or hidden the loop sleeps in the event queue this long at most per frame: it
+// wakes for the restore at once and otherwise costs nearly nothing, and it still comes round
+// before the sound queued ahead (at most 0.2 s, see SdlAudio) runs dry, so music plays on.
+constexpr int kHiddenWaitMilliseconds = 100;
+constexpr const char* kIconSprite = "sprites/app/icon";
+// Frames after which the CPU cost per frame is measured (start-up and first uploads excluded).
+constexpr long long kWarmupFrames = 120;
+
+// User plus system CPU seconds of the whole process (every thread, the GL driver's included).
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto sec = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
+// SDL falls back to these when there is no display; they show nothing to a player.
+bool IsDisplaylessDriver(const char* name) {
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+bool AskedForDriver(const char* name) {
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    return wanted && name && SDL_strcasecmp(wanted, name) == 0;
+}
 
 SDL_Color ToSdl(Color c) {
     auto b = [](float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
@@ -72,12 +99,24 @@ SdlBackend::ViewRect SdlBackend::FitView(int drawableW, int drawableH) {
 std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // Without a Wayland session the Wayland driver cannot work, and trying it makes the
+        // Wayland library print its own error to the terminal: try the others in SDL's order.
+        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             Log::Error(std::string("cannot open a window (SDL video): ") + SDL_GetError() +
                        "; run with --headless where there is no display");
             return nullptr;
         }
         b->ownsVideo_ = true;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsDisplaylessDriver(driver) && !AskedForDriver(driver)) {
+        Log::Error(std::string("no display to open a window on (SDL could only start its '") +
+                   driver +
+                   "' video driver; is DISPLAY or WAYLAND_DISPLAY set?): run with --headless "
+                   "to play without a window");
+        return nullptr;  // the destructor closes what was opened
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     b->window_ = SDL_CreateWindow(Application::productName().c_str(), SDL_WINDOWPOS_CENTERED,
@@ -89,6 +128,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(b->window_, kMinWidth, kMinHeight);
+    b->SetIcon();
     b->renderer_ = SDL_CreateRenderer(
         b->window_, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -96,6 +136,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
     if (!b->renderer_) {
         Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
         return nullptr;
+    }
+    if (const char* file = std::getenv("PW_WINDOW_QUADS_FILE"); file && *file) {
+        b->quadsFile_ = file;
+        b->recordQuads_ = true;
     }
     b->gpu_ = std::make_unique<Gpu>();
     Gpu& g = *b->gpu_;
@@ -110,10 +154,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     b->UpdateView();
-    if (!b->EnsureTargets()) return nullptr;
+    b->EnsureTargets();
     // Renderers without custom blending (the software renderer) cannot apply masks on the GPU.
-    if (SDL_SetTextureBlendMode(b->maskTex_, g.keepInside) != 0 ||
-        SDL_SetTextureBlendMode(b->scratch_, g.premultiplied) != 0) {
+    SDL_Texture* probe =
+        SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 1, 1);
+    const bool customBlending = probe && SDL_SetTextureBlendMode(probe, g.keepInside) == 0 &&
+                                SDL_SetTextureBlendMode(probe, g.premultiplied) == 0;
+    if (probe) SDL_DestroyTexture(probe);
+    if (!customBlending) {
         b->softwareFrames_ = true;
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(b->renderer_, &info);
@@ -124,12 +172,44 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
 }
 
 SdlBackend::~SdlBackend() {
+    const long long measured = stats_.framesDrawn + stats_.framesSkipped - kWarmupFrames;
+    if (measured > 0 && cpuAtWarmup_ >= 0) {
+        const double msPerFrame = (ProcessCpuSeconds() - cpuAtWarmup_) * 1000.0 / measured;
+        Log::Info("[Backend] " + std::to_string(measured) +
+                  " frames after warm-up: " + std::to_string(msPerFrame) + " ms CPU per frame; " +
+                  std::to_string(stats_.framesDrawn) + " drawn (" +
+                  std::to_string(stats_.offscreenFrames) + " off-screen), " +
+                  std::to_string(stats_.framesSkipped) + " skipped, last frame " +
+                  std::to_string(stats_.lastQuads) + " quads in " +
+                  std::to_string(stats_.lastBatches) + " batches, " +
+                  std::to_string(stats_.uploads) + " texture uploads; view " +
+                  std::to_string(viewW_) + "x" + std::to_string(viewH_));
+    }
+    if (recordQuads_) WriteQuads();
     ReleaseTextures();
     for (SDL_Texture* t : {frame_, scratch_, maskTex_, softTex_})
         if (t) SDL_DestroyTexture(t);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::WriteQuads() const {
+    std::FILE* f = std::fopen(quadsFile_.c_str(), "w");
+    if (!f) {
+        Log::Warning("[Backend] cannot write " + quadsFile_);
+        return;
+    }
+    std::fprintf(f, "view %d %d clear %d %d %d\n", viewW_, viewH_, lastClear_.r, lastClear_.g,
+                 lastClear_.b);
+    for (const RecordedQuad& q : frameQuads_) {
+        std::fprintf(f, "quad %d %d", q.textureW, q.textureH);
+        for (const SDL_Vertex& v : q.corners)
+            std::fprintf(f, " %.2f %.2f %.5f %.5f %d %d %d %d", v.position.x, v.position.y,
+                         v.tex_coord.x, v.tex_coord.y, v.color.r, v.color.g, v.color.b, v.color.a);
+        std::fprintf(f, "\n");
+    }
+    std::fclose(f);
 }
 
 void SdlBackend::ReleaseTextures() {
@@ -140,6 +220,37 @@ void SdlBackend::ReleaseTextures() {
     for (auto& [key, t] : gpu_->texts)
         if (t.texture) SDL_DestroyTexture(t.texture);
     gpu_->texts.clear();
+}
+
+std::uint32_t SdlBackend::windowId() const {
+    return window_ ? SDL_GetWindowID(window_) : 0;
+}
+
+void SdlBackend::SetIcon() {
+    ImageCodec* codec = ImageIO::codec();
+    if (!codec) return;
+    Image icon;
+    std::string error;
+    if (!codec->Decode(SpriteRegistry::PathFor(kIconSprite), icon, error) || icon.empty()) {
+        Log::Warning("[Backend] the window icon cannot be read: " + error);
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
+    SDL_FreeSurface(surface);
+}
+
+void SdlBackend::ToggleFullscreen() {
+    const bool want = !fullscreen_;
+    // Desktop fullscreen keeps the display mode: no flicker, and the view simply grows.
+    if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("[Backend] cannot switch fullscreen: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = want;
+    UpdateView();
 }
 
 void SdlBackend::UpdateView() {
@@ -153,32 +264,32 @@ void SdlBackend::UpdateView() {
     Screen::SetSize(viewW_, viewH_);
 }
 
-bool SdlBackend::EnsureTargets() {
-    if (frame_ && targetW_ == viewW_ && targetH_ == viewH_) return true;
+void SdlBackend::EnsureTargets() {
+    // The off-screen textures follow the view's size; they are made when a frame first needs
+    // them (masks, a screenshot), so a window without masks never holds them.
+    if (targetW_ == viewW_ && targetH_ == viewH_) return;
     for (SDL_Texture** t : {&frame_, &scratch_, &maskTex_, &softTex_})
         if (*t) SDL_DestroyTexture(*t), *t = nullptr;
     targetW_ = viewW_;
     targetH_ = viewH_;
-    auto make = [&](int access) {
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, access, targetW_, targetH_);
+}
+
+bool SdlBackend::EnsureOffscreen() {
+    if (frame_ && scratch_ && maskTex_) return true;
+    auto make = [&](SDL_Texture*& t) {
+        if (!t)
+            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                  targetW_, targetH_);
         if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-        return t;
+        return t != nullptr;
     };
-    frame_ = make(SDL_TEXTUREACCESS_TARGET);
-    scratch_ = make(SDL_TEXTUREACCESS_TARGET);
-    maskTex_ = make(SDL_TEXTUREACCESS_TARGET);
-    softTex_ = make(SDL_TEXTUREACCESS_STREAMING);
-    if (!frame_ || !scratch_ || !maskTex_ || !softTex_) {
-        Log::Error(std::string("cannot create the frame textures: ") + SDL_GetError());
+    if (!make(frame_) || !make(scratch_) || !make(maskTex_)) {
+        Log::Error(std::string("cannot create the off-screen frame textures: ") + SDL_GetError());
         return false;
     }
-    if (gpu_) {
-        SDL_SetTextureBlendMode(maskTex_, gpu_->keepInside);
-        SDL_SetTextureBlendMode(scratch_, gpu_->premultiplied);
-    }
+    SDL_SetTextureBlendMode(maskTex_, gpu_->keepInside);
+    SDL_SetTextureBlendMode(scratch_, gpu_->premultiplied);
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureBlendMode(softTex_, SDL_BLENDMODE_NONE);
     return true;
 }
 
@@ -193,7 +304,10 @@ bool SdlBackend::ToView(int x, int y, float& vx, float& vy) const {
 BackendEvents SdlBackend::PollEvents() {
     BackendEvents ev;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    // Nothing is drawn while minimised: sleep until the system has something to say.
+    bool waited = minimized_ && SDL_WaitEventTimeout(&e, kHiddenWaitMilliseconds) != 0;
+    while (waited || SDL_PollEvent(&e)) {
+        waited = false;
         switch (e.type) {
             case SDL_QUIT:
                 ev.quit = true;
@@ -201,6 +315,7 @@ BackendEvents SdlBackend::PollEvents() {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
                         if (!minimized_) ev.minimized = true, minimized_ = true;
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
@@ -247,7 +362,12 @@ BackendEvents SdlBackend::PollEvents() {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat) ev.keysPressed.emplace_back(SDL_GetKeyName(e.key.keysym.sym));
+                if (e.key.repeat) break;
+                ev.keysPressed.emplace_back(SDL_GetKeyName(e.key.keysym.sym));
+                // Escape is the desktop's back button (AC Back is a phone's, through SDL).
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    InputFeed::Back();
+                if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
                 break;
             default:
                 break;
@@ -259,38 +379,66 @@ BackendEvents SdlBackend::PollEvents() {
 }
 
 void SdlBackend::Draw(const DrawList& list) {
-    if (!EnsureTargets()) return;
-    if (softwareFrames_) {
-        DrawSoftware(list);
-    } else {
-        DrawGpu(list);
+    if (stats_.framesDrawn + stats_.framesSkipped == kWarmupFrames)
+        cpuAtWarmup_ = ProcessCpuSeconds();
+    if (minimized_) {
+        ++stats_.framesSkipped;  // nobody can see it: no drawing, no upload, no present
+        return;
     }
+    EnsureTargets();
+    lastList_ = &list;
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // letterbox bars
-    SDL_RenderClear(renderer_);
+    // Bars only when the window is wider than the view; otherwise the frame's own clear is the
+    // only one (each full-window pass costs as much as a full-screen sprite).
+    barsCleared_ = view_.x != 0 || view_.y != 0;
+    if (barsCleared_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // letterbox bars
+        SDL_RenderClear(renderer_);
+    }
     const SDL_Rect dst{view_.x, view_.y, view_.w, view_.h};
-    SDL_RenderCopy(renderer_, softwareFrames_ ? softTex_ : frame_, nullptr, &dst);
+    const bool masked =
+        std::any_of(list.commands().begin(), list.commands().end(),
+                    [](const DrawCommand& c) { return c.mask != MaskInteraction::None; });
+    // A renderer without custom blending cannot cut masks: those frames are rastered on the CPU.
+    softwareFrame_ = softwareFrames_ && masked;
+    frameInTarget_ = masked;
+    if (softwareFrame_) {
+        DrawSoftware(list);
+        SDL_RenderCopy(renderer_, softTex_, nullptr, &dst);
+    } else if (masked && EnsureOffscreen()) {
+        // Masks cut a run out of an off-screen copy, so the whole frame is drawn off-screen.
+        ++stats_.offscreenFrames;
+        DrawGpu(list, frame_);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frame_, nullptr, &dst);
+    } else {
+        frameInTarget_ = false;  // (masks without their textures are drawn unmasked)
+        DrawGpu(list, nullptr);
+    }
     SDL_RenderPresent(renderer_);
+    ++stats_.framesDrawn;
 }
 
 void SdlBackend::DrawSoftware(const DrawList& list) {
     raster_.Draw(list, softFrame_);
-    if (softFrame_.width != targetW_ || softFrame_.height != targetH_) {
-        // Built for another size (the window was just resized): stretch on the way out.
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                              softFrame_.width, softFrame_.height);
-        if (!t) return;
-        SDL_DestroyTexture(softTex_);
-        softTex_ = t;
-        targetW_ = -1;  // rebuilt at the right size next frame
+    if (!softTex_ || softW_ != softFrame_.width || softH_ != softFrame_.height) {
+        // The list's size (a resize stretches one frame on the way out).
+        if (softTex_) SDL_DestroyTexture(softTex_);
+        softTex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                     softFrame_.width, softFrame_.height);
+        if (!softTex_) return;
+        SDL_SetTextureBlendMode(softTex_, SDL_BLENDMODE_NONE);
+        softW_ = softFrame_.width;
+        softH_ = softFrame_.height;
     }
     SDL_UpdateTexture(softTex_, nullptr, softFrame_.rgba.data(), softFrame_.width * 4);
 }
 
-void SdlBackend::DrawGpu(const DrawList& list) {
+void SdlBackend::DrawGpu(const DrawList& list, SDL_Texture* target) {
     Gpu& g = *gpu_;
     ++g.frameNo;
     if (g.epoch != Textures::epoch()) {
@@ -317,6 +465,7 @@ void SdlBackend::DrawGpu(const DrawList& list) {
                 if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
             }
             if (t.texture) SDL_UpdateTexture(t.texture, nullptr, img.rgba.data(), img.width * 4);
+            ++stats_.uploads;
             t.version = info.version;
             t.w = img.width;
             t.h = img.height;
@@ -324,13 +473,23 @@ void SdlBackend::DrawGpu(const DrawList& list) {
         return t;
     };
 
+    int quads = 0, batches = 0;
     auto flush = [&] {
-        if (!g.verts.empty())
+        if (!g.verts.empty()) {
             SDL_RenderGeometry(renderer_, g.batchTexture, g.verts.data(),
                                static_cast<int>(g.verts.size()), g.indices.data(),
                                static_cast<int>(g.indices.size()));
+            ++batches;
+        }
         g.verts.clear();
         g.indices.clear();
+    };
+    // Back to the frame's target: the window's view (a viewport, so the same coordinates work)
+    // or the off-screen frame.
+    const SDL_Rect viewport{view_.x, view_.y, view_.w, view_.h};
+    auto bindFrame = [&] {
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_RenderSetViewport(renderer_, target ? nullptr : &viewport);
     };
     auto setClip = [&](int clip) {
         if (clip == g.batchClip) return;
@@ -362,6 +521,16 @@ void SdlBackend::DrawGpu(const DrawList& list) {
         for (int i : {0, 1, 2, 0, 2, 3})
             g.indices.push_back(base + i);
     };
+    if (recordQuads_ && target == nullptr) frameQuads_.clear();
+    // The quad just pushed, for the window benchmark's floor program (see the header).
+    auto recordLast = [&](int texW, int texH) {
+        if (target != nullptr || g.verts.size() < 4) return;
+        RecordedQuad q;
+        q.textureW = texW;
+        q.textureH = texH;
+        std::copy(g.verts.end() - 4, g.verts.end(), q.corners);
+        frameQuads_.push_back(q);
+    };
     auto pushDisc = [&](Vector2 centre, float radiusX, float radiusY, const Affine2& toScreen,
                         SDL_Color col) {
         const int base = static_cast<int>(g.verts.size());
@@ -385,9 +554,11 @@ void SdlBackend::DrawGpu(const DrawList& list) {
             case CommandKind::Quad: {
                 Gpu::Tex& t = textureOf(c.texture);
                 useTexture(t.texture);
+                ++quads;
                 const float w = static_cast<float>(t.w), h = static_cast<float>(t.h);
                 pushQuad(list.ToScreen(c), c.uv.x / w, c.uv.y / h, (c.uv.x + c.uv.width) / w,
                          (c.uv.y + c.uv.height) / h, ToSdl(c.tint));
+                if (recordQuads_) recordLast(t.w, t.h);
                 break;
             }
             case CommandKind::Line: {
@@ -473,6 +644,7 @@ void SdlBackend::DrawGpu(const DrawList& list) {
                 if (run.verticalAlign == VerticalAlign::Bottom) top = y0 + h;
                 useTexture(txt.texture);
                 pushQuad(Affine2{w, 0, 0, h, left, top - h}, 0, 0, 1, 1, ToSdl(c.tint));
+                if (recordQuads_) recordLast(txt.w, txt.h);
                 break;
             }
         }
@@ -500,18 +672,26 @@ void SdlBackend::DrawGpu(const DrawList& list) {
         }
     };
 
-    SDL_SetRenderTarget(renderer_, frame_);
+    bindFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     const SDL_Color bg = ToSdl(list.clearColor());
+    lastClear_ = bg;
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(renderer_);
+    if (target || !barsCleared_) {
+        SDL_RenderClear(renderer_);  // the view is the whole target
+    } else {
+        const SDL_Rect all{0, 0, view_.w, view_.h};  // viewport coordinates: the view only
+        SDL_RenderFillRect(renderer_, &all);
+    }
     g.batchTexture = nullptr;
     g.batchClip = -2;
 
     const auto& cmds = list.commands();
     for (size_t i = 0; i < cmds.size();) {
         const DrawCommand& c = cmds[i];
-        if (c.mask == MaskInteraction::None) {
+        // The mask passes composite through texture targets; drawn into the window (only when
+        // those textures could not be made) a masked run is drawn as it is.
+        if (c.mask == MaskInteraction::None || !target || !maskTex_ || !scratch_) {
             drawCommand(c);
             ++i;
             continue;
@@ -536,7 +716,7 @@ void SdlBackend::DrawGpu(const DrawList& list) {
         SDL_SetTextureBlendMode(
             maskTex_, c.mask == MaskInteraction::VisibleInsideMask ? g.keepInside : g.keepOutside);
         SDL_RenderCopy(renderer_, maskTex_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, frame_);
+        bindFrame();
         SDL_RenderCopy(renderer_, scratch_, nullptr, nullptr);
         g.batchTexture = nullptr;
         g.batchClip = -2;
@@ -544,6 +724,8 @@ void SdlBackend::DrawGpu(const DrawList& list) {
     }
     flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    stats_.lastQuads = quads;
+    stats_.lastBatches = batches;
 
     for (auto it = g.texts.begin(); it != g.texts.end();) {
         if (g.frameNo - it->second.lastUse > 120) {
@@ -561,7 +743,20 @@ bool SdlBackend::SaveFrame(const std::filesystem::path& png, std::string& error)
         error = "no image encoder is installed";
         return false;
     }
-    if (softwareFrames_) return codec->WritePng(png, softFrame_, error);
+    if (softwareFrame_) return codec->WritePng(png, softFrame_, error);
+    if (!frameInTarget_) {
+        // The frame went straight to the window, whose pixels are gone after the present:
+        // draw the same list once more off-screen to read it back.
+        if (!lastList_) {
+            error = "no frame has been drawn yet";
+            return false;
+        }
+        if (!EnsureOffscreen()) {
+            error = SDL_GetError();
+            return false;
+        }
+        DrawGpu(*lastList_, frame_);
+    }
     Image img = Image::Filled(targetW_, targetH_, Color::black());
     SDL_SetRenderTarget(renderer_, frame_);
     const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),

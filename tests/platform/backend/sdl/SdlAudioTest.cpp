@@ -1,4 +1,5 @@
-// SDL audio output: the queue fill target, and a real device on SDL's dummy audio driver.
+// SDL audio output: the queue fill target, a real device on SDL's dummy audio driver, and the
+// single warning when there is none.
 #if PW_HAVE_SDL
 #include "platform/backend/sdl/SdlAudio.h"
 
@@ -6,6 +7,8 @@
 
 #include <cstdlib>
 #include <vector>
+
+#include "platform/core/Log.h"
 
 namespace engine {
 namespace {
@@ -41,6 +44,23 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverAndQueuesWhatIsSubmitted) {
     EXPECT_LT(out->FramesToMix(1.0 / 60), first);
     out.reset();
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// No usable sound output: one warning, no error, and the game carries on without a device.
+TEST(SdlAudioDevice, WithoutADeviceOneWarningAndNoError) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    LogCapture log;
+    auto out = SdlAudio::Open();
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(out, nullptr);
+    int warnings = 0, errors = 0;
+    for (const LogLine& l : log.lines()) {
+        warnings += l.level == LogLevel::Warning;
+        errors += l.level == LogLevel::Error;
+    }
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(errors, 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "goes on silent"));
 }
 
 }  // namespace
