@@ -14,7 +14,7 @@ enum class HorizontalAlign { Left = 0, Center = 1, Right = 2 };
 enum class VerticalAlign { Top = 0, Middle = 1, Bottom = 2 };
 
 // Lays out and rasterises UTF-8 text in one font. The back-end installs one (SDL2_ttf with
-// DejaVu Sans); without it text is measured by an estimate and not drawn.
+// Comfortaa Bold, else DejaVu Sans); without it text is measured by an estimate and not drawn.
 class FontService {
   public:
     virtual ~FontService() = default;

@@ -16,7 +16,10 @@
 namespace engine {
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The game's font: Comfortaa Bold (fonts-comfortaa), rounded and friendly, with Latin,
+// Vietnamese and Cyrillic; DejaVu Sans (fonts-dejavu-core) when it is not installed.
+constexpr const char* kFontPaths[] = {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 
 // Copies any SDL surface into an RGBA image.
 bool SurfaceToImage(SDL_Surface* src, Image& out, std::string& error) {
@@ -144,11 +147,13 @@ class SdlFontService final : public FontService {
         const int size = std::min(static_cast<int>(std::lround(sizePx)), 512);
         auto it = fonts_.find(size);
         if (it != fonts_.end()) return it->second;
-        TTF_Font* font = TTF_OpenFont(kFontPath, size);
+        TTF_Font* font = nullptr;
+        for (const char* path : kFontPaths)
+            if ((font = TTF_OpenFont(path, size))) break;
         if (!font && !warnedFont_) {
             warnedFont_ = true;
-            Log::Warning(std::string("[Text] cannot open the font ") + kFontPath + " (" +
-                         TTF_GetError() + "); install fonts-dejavu-core. Text is not drawn");
+            Log::Warning(std::string("[Text] cannot open the font ") + kFontPaths[0] + " (" +
+                         TTF_GetError() + "); install fonts-comfortaa. Text is not drawn");
         }
         fonts_[size] = font;
         return font;

@@ -10,7 +10,8 @@
 namespace engine {
 
 std::shared_ptr<ImageCodec> MakeSdlImageCodec();
-// DejaVu Sans from fonts-dejavu-core; without the file text is measured by estimate and not drawn.
+// Comfortaa Bold from fonts-comfortaa (else DejaVu Sans); without a font file text is measured by
+// estimate and not drawn.
 std::shared_ptr<FontService> MakeSdlFontService();
 
 }  // namespace engine
