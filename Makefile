@@ -28,9 +28,13 @@ play: deps
 	@cmake --build --preset release -j $(JOBS) --target puzzlewink
 	./build/release/puzzlewink $(PLAY_ARGS)
 
-test: build-dev
+# The suite runs in the sanitizer build and again in the optimised build, so a test that passes
+# only under the sanitizers (or only without them) cannot land; then the fuzz targets are built
+# with clang and each runs for FUZZ_SECONDS (default 20).
+test: build-dev build-release
 	@ctest --preset dev -j $(JOBS)
-	@bash tools/fuzz-smoke.sh
+	@ctest --preset release -j $(JOBS)
+	@JOBS=$(JOBS) bash tools/fuzz-smoke.sh
 
 # Every benchmark, then the ratios against their peers and floors measured in the same run.
 bench: deps

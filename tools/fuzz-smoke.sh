@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for a short, bounded time.
-# FUZZ_SECONDS sets the time per target (default 30); FUZZ_SECONDS=0 skips the run.
+# Builds the fuzz targets with clang and runs each for a short, bounded time from its seeds.
+# FUZZ_SECONDS sets the time per target (default 20); FUZZ_SECONDS=0 skips building and running.
 set -euo pipefail
-seconds=${FUZZ_SECONDS:-60}
+seconds=${FUZZ_SECONDS:-20}
 [[ "$seconds" == 0 ]] && exit 0
 shopt -s nullglob
 targets=(fuzz/*.cpp)
@@ -11,14 +11,16 @@ names=()
 for src in "${targets[@]}"; do names+=("$(basename "$src" .cpp)"); done
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${JOBS:-$(nproc)}" --target "${names[@]}" >/dev/null
-for src in "${targets[@]}"; do
-  name=$(basename "$src" .cpp)
+for name in "${names[@]}"; do
   corpus="build/fuzz/corpus-$name"
   mkdir -p "$corpus"
   seeds="fuzz/seeds/$name"
   echo "fuzzing $name for ${seconds}s"
   args=("$corpus")
   [[ -d "$seeds" ]] && args+=("$seeds")
-  "build/fuzz/$name" -max_total_time="$seconds" -print_final_stats=0 "${args[@]}" 2>build/fuzz/$name.log \
-    || { tail -n 40 build/fuzz/$name.log; exit 1; }
+  # Crash files go to build/fuzz, not the source tree.
+  "build/fuzz/$name" -max_total_time="$seconds" -print_final_stats=0 \
+    -artifact_prefix="build/fuzz/$name-" "${args[@]}" 2>"build/fuzz/$name.log" \
+    || { tail -n 40 "build/fuzz/$name.log"; echo "fuzz-smoke: $name failed; replay with" \
+           "build/fuzz/$name build/fuzz/$name-crash-..." >&2; exit 1; }
 done

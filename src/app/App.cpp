@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "app/Autoplay.h"
+#include "app/ContactSheet.h"
+#include "app/Lint.h"
 #include "app/Options.h"
 #include "app/ServiceOptions.h"
 #include "platform/audio/AudioSystem.h"
@@ -90,10 +92,16 @@ int RunLoop(engine::World& world, engine::Backend& backend, const Options& o) {
 }
 
 // The log goes to the data folder; a log past 1 MiB is kept as one previous generation so the
-// file never grows without bound.
+// file never grows without bound. A link in its place is not followed: appending to whatever it
+// points at could damage a file the game never wrote.
 void OpenLogFile() {
     const std::filesystem::path log = engine::DataFolder::Join("puzzlewink.log");
     std::error_code ec;
+    if (std::filesystem::is_symlink(log, ec)) {
+        engine::Log::Warning("[Log] '" + log.string() +
+                             "' is a symbolic link; not following it, logging to stderr only");
+        return;
+    }
     if (std::filesystem::file_size(log, ec) > (1u << 20) && !ec) {
         std::filesystem::path old = log;
         old += ".1";
@@ -120,6 +128,10 @@ int Main(int argc, char** argv) {
         engine::World world;
         return engine::DumpFile(ResolveScene(o.dumpFile), std::cout, std::cerr);
     }
+
+    // The level tools run the game headless in a world of their own and exit.
+    if (o.lint) return RunLint(std::cout);
+    if (!o.contactSheet.empty()) return RunContactSheet(o.contactSheet, std::cout, std::cerr);
 
     AutoplayData autoplayData;
     if (o.autoplay) {

@@ -9,10 +9,10 @@
 namespace app {
 namespace {
 
-std::optional<int> ParseInt(const std::string& s, int min) {
+std::optional<int> ParseInt(const std::string& s, int min, int max = 0x7fffffff) {
     int v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || v < min) return std::nullopt;
+    if (ec != std::errc() || end != s.data() + s.size() || v < min || v > max) return std::nullopt;
     return v;
 }
 
@@ -29,7 +29,7 @@ std::string UsageText() {
            "  --data-dir DIR        keep saves, preferences and logs in DIR\n"
            "  --screenshot DIR      write a PNG of the frame every --shot-every frames into DIR\n"
            "  --shot-every N        frames between screenshots (default 60)\n"
-           "  --size WxH            window size in pixels (default 540x960)\n"
+           "  --size WxH            window size in pixels (default 540x960, at most 8192x8192)\n"
            "  --dump FILE           print the object tree of a scene or template file and exit\n"
            "  --offline             the device reports no network (F9 switches it in the window)\n"
            "  --editor              run the code paths meant for the desktop editor\n"
@@ -38,6 +38,8 @@ std::string UsageText() {
            "  --remote-config URL   fetch the remote values from this http:// address\n"
            "  --lang NAME           start in this language and keep it as the player's choice\n"
            "                        (a name such as Vietnamese, or its code: vi)\n"
+           "  --lint                check every level of the catalogue; one line per problem\n"
+           "  --contact-sheet FILE  draw the first and the won frame of every level into FILE.png\n"
            "  --help                show this text\n";
 }
 
@@ -75,15 +77,25 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             auto v = value("a size such as 540x960");
             if (!v) return r;
             size_t x = v->find('x');
-            auto w = x == std::string::npos ? std::nullopt : ParseInt(v->substr(0, x), 64);
-            auto h = x == std::string::npos ? std::nullopt : ParseInt(v->substr(x + 1), 64);
+            std::optional<int> w, h;
+            if (x != std::string::npos) {
+                w = ParseInt(v->substr(0, x), kMinWindowSide, kMaxWindowSide);
+                h = ParseInt(v->substr(x + 1), kMinWindowSide, kMaxWindowSide);
+            }
             if (!w || !h)
-                return {o, "--size needs WIDTHxHEIGHT of at least 64x64, got '" + *v + "'"};
+                return {o, "--size needs WIDTHxHEIGHT between " + std::to_string(kMinWindowSide) +
+                               "x" + std::to_string(kMinWindowSide) + " and " +
+                               std::to_string(kMaxWindowSide) + "x" +
+                               std::to_string(kMaxWindowSide) + ", got '" + *v + "'"};
             o.width = *w;
             o.height = *h;
         } else if (a == "--scene" || a == "--dump" || a == "--data-dir" || a == "--screenshot") {
             auto v = value(a == "--data-dir" || a == "--screenshot" ? "a folder" : "a file");
             if (!v) return r;
+            // An empty folder would silently mean "the default" (the real home data folder,
+            // or no screenshots at all): say so instead.
+            if (v->empty() && (a == "--data-dir" || a == "--screenshot"))
+                return {o, a + " needs a folder, got an empty name"};
             if (a == "--scene") o.scene = *v;
             if (a == "--dump") o.dumpFile = *v;
             if (a == "--data-dir") o.dataDir = *v;
@@ -110,6 +122,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!engine::sdk::ParseHttpUrl(*v, host, port, path, why))
                 return {o, "--remote-config: " + why};
             o.remoteConfigUrl = *v;
+        } else if (a == "--lint") {
+            o.lint = true;
+        } else if (a == "--contact-sheet") {
+            auto v = value("a .png file");
+            if (!v) return r;
+            if (!v->ends_with(".png"))
+                return {o, "--contact-sheet needs a .png file, got '" + *v + "'"};
+            o.contactSheet = *v;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

@@ -7,6 +7,11 @@
 
 namespace app {
 
+// Window and screenshot sizes, pixels per side. The upper bound keeps a frame buffer (four bytes a
+// pixel) at 256 MiB; a larger request is a typing error, not a screen.
+inline constexpr int kMinWindowSide = 64;
+inline constexpr int kMaxWindowSide = 8192;
+
 struct Options {
     bool headless = false;
     bool autoplay = false;  // --autoplay: play every stage with its recorded solution
@@ -25,6 +30,10 @@ struct Options {
     std::string ads;              // --ads: simulated ad behaviour, "fill=0.9,fail=0.05,..."
     std::string remoteConfigUrl;  // --remote-config: http:// address of the remote values
     std::string language;         // --lang: start in this language (name or two-letter code)
+
+    // Level tools: check the catalogue, or draw every level into one picture, then exit.
+    bool lint = false;         // --lint
+    std::string contactSheet;  // --contact-sheet FILE.png
 };
 
 struct ParseResult {

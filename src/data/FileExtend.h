@@ -29,21 +29,26 @@ class FileExtend {
   public:
     // Extension of save files.
     static constexpr std::string_view kSaveExtension = ".gd";
-    // Suffix of the copy kept beside a save file that could not be read.
+    // Suffix of a save file that could not be read, moved aside: "GameData.gd.bad", then
+    // "GameData.gd.bad.1", ".2"... so an older damaged save is never overwritten.
     static constexpr std::string_view kDamagedSuffix = ".bad";
+    // Saves are a few megabytes at most; a larger file is damage, refused before it is read.
+    static constexpr std::uint64_t kMaxSaveBytes = 64ull << 20;
 
     // The persistent data folder joined with `fileName`.
     static std::filesystem::path FileNameToPath(std::string_view fileName);
 
     // Writes `data` as an MS-NRBF object graph to "<fileName>.gd". The new file replaces the old
     // one in a single step, so a crash leaves either the old or the new save, never a torn one.
-    // Failures are logged only.
+    // A damaged save that LoadData could not move aside is not written over (it is moved aside
+    // first when that works now). Failures are logged only.
     static void SaveData(std::string_view fileName, const GameData& data);
     // The writing half of SaveData, for bytes already encoded (same file, same log lines).
     static void SaveBytes(std::string_view fileName, std::span<const std::uint8_t> bytes);
 
     // Reads "<fileName>.gd". Null when the file is missing (a warning) or cannot be read as a
-    // GameData graph (an error; the file stays as it is and a copy is kept as "<name>.gd.bad").
+    // GameData graph (an error; the file is renamed to the first free "<name>.gd.bad[.N]").
+    // Larger than kMaxSaveBytes, a symbolic link or not a regular file counts as unreadable.
     static std::unique_ptr<GameData> LoadData(std::string_view fileName);
 
     // Deletes the file at `path` if it exists; failures are logged.

@@ -10,6 +10,11 @@
 namespace json_asset_detail {
 
 bool Load(const engine::ContentId& id, const engine::TypeDesc& type, void* value) {
+    if (!engine::Content::IsSafeId(id.id)) {
+        engine::Log::Error("[JsonAsset] '" + id.id +
+                           "': an asset id must name a file inside the content folder");
+        return false;
+    }
     std::filesystem::path relative(id.id);
     if (!relative.has_extension()) relative += ".json";
     const std::filesystem::path file = engine::Content::Path(relative);

@@ -6,6 +6,7 @@
 #include "data/DataManager.h"
 #include "levelflow/LevelBus.h"
 #include "platform/core/Log.h"
+#include "puzzles/CheckData.h"
 #include "services/AppsflyerHelper.h"
 #include "services/FirebaseManager.h"
 
@@ -68,8 +69,13 @@ void GameCoreManager::InitLevelInfoHandler(const EventParam& payload) {
     useHint = false;
 }
 
-void GameCoreManager::OnCheckLevelPassHandler(const EventParam& /*payload*/) {
+void GameCoreManager::OnCheckLevelPassHandler(const EventParam& payload) {
     if (isWin || popupShow != 0) return;
+    // A drawn stroke answers a drawing level only when it reaches the goal (tagged "Hint")
+    // without crossing a "Wall"; taken as it is, any scribble or tap on the picture would win.
+    if (const CheckData* stroke = payload.As<CheckData>();
+        stroke && (!stroke->touchHint || stroke->touchWall))
+        return;
     WinHandle();
     LevelBus::Post(EventID::FinishLevel, currentLevel.get());
     isWin = true;

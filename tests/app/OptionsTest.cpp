@@ -20,6 +20,21 @@ TEST(Options, ParsesTheRunFlags) {
     EXPECT_EQ(r.options.height, 1920);
 }
 
+TEST(Options, TheLargestSizeIsAccepted) {
+    auto r = ParseOptions({"--size", "8192x8192"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.width, app::kMaxWindowSide);
+    EXPECT_EQ(r.options.height, app::kMaxWindowSide);
+}
+
+TEST(Options, ParsesTheLevelToolFlags) {
+    auto r = ParseOptions({"--lint", "--contact-sheet", "out/sheet.png"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.lint);
+    EXPECT_EQ(r.options.contactSheet, "out/sheet.png");
+    EXPECT_FALSE(ParseOptions({}).options.lint);
+}
+
 TEST(Options, RejectsBadInputWithAMessageNamingTheFlag) {
     struct Case {
         std::vector<std::string> args;
@@ -32,8 +47,15 @@ TEST(Options, RejectsBadInputWithAMessageNamingTheFlag) {
         {{"--frames", "5x"}, "got '5x'"},
         {{"--scene", "--headless"}, "--scene needs a file"},
         {{"--size", "100"}, "--size needs"},
+        {{"--size", "100000x100000"}, "8192x8192"},
+        {{"--size", "8193x960"}, "8192x8192"},
+        {{"--size", "540x63"}, "--size needs"},
+        {{"--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--screenshot", ""}, "--screenshot needs a folder"},
         {{"--shot-every", "0"}, "--shot-every needs"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--contact-sheet"}, "--contact-sheet needs a .png file"},
+        {{"--contact-sheet", "sheet.jpg"}, "needs a .png file, got 'sheet.jpg'"},
     };
     for (const Case& c : cases) {
         auto r = ParseOptions(c.args);

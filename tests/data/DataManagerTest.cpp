@@ -236,7 +236,7 @@ TEST_F(DataManagerTest, ASaveWithoutAUserKeepsTheFreshOne) {
     EXPECT_EQ(DataManager::CurrentStage()->level, 2);
 }
 
-TEST_F(DataManagerTest, DamagedSaveGivesAFreshPlayerAndIsKeptUntilTheNextSave) {
+TEST_F(DataManagerTest, DamagedSaveGivesAFreshPlayerAndIsMovedAside) {
     GameData good;
     good.user->SetBrainPoint(500);
     std::vector<std::uint8_t> bytes = GameDataCodec::Encode(good);
@@ -252,11 +252,8 @@ TEST_F(DataManagerTest, DamagedSaveGivesAFreshPlayerAndIsKeptUntilTheNextSave) {
     EXPECT_EQ(listener->loaded, 1);
     EXPECT_EQ(DataManager::userData()->brainPoint(), 0);
     EXPECT_EQ(DataManager::CurrentStage()->level, 1);
-    EXPECT_EQ(ReadText(SavePath()), damaged);
+    EXPECT_FALSE(fs::exists(SavePath()));
     EXPECT_EQ(ReadText(data / "GameData.gd.bad"), damaged);
-
-    world->Run(10);
-    EXPECT_EQ(ReadText(SavePath()), damaged);  // untouched until a save point
 
     DataManager::userData()->SetBrainPoint(3);
     DataManager::Instance()->Save();
@@ -346,4 +343,58 @@ TEST_F(DataManagerTest, MissingOrMalformedAssetsAreLoggedAndLeaveDefaults) {
     std::unique_ptr<GameData> saved = FileExtend::LoadData("GameData");
     ASSERT_NE(saved, nullptr);
     EXPECT_TRUE(saved->stages.empty());
+}
+
+// Asset ids name files inside the content folder: one that reaches outside is refused even when
+// the outside file is a perfectly good catalogue.
+TEST_F(DataManagerTest, AssetIdsOutsideTheContentFolderAreRefused) {
+    TempFolder content, outside;
+    const std::string catalogue = R"({"list": [{"name": "Level_1", "level": 1}]})";
+    WriteText(outside / "Stages.json", catalogue);
+    fs::create_directories(content / "data");
+    const fs::path savedRoot = engine::Content::Root();
+    engine::Content::SetRoot(content.path());
+    const std::string ids[] = {(outside / "Stages").string(),
+                               "../" + outside.path().filename().string() + "/Stages",
+                               "data/../../" + outside.path().filename().string() + "/Stages"};
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        Restart();
+        engine::LogCapture log;
+        engine::LoadedScene scene = engine::LoadSceneFromString(
+            R"({"objects": [{"name": "DataManager", "components": [{"type": "DataManager",
+                "stagesAsset": ")" +
+                id + R"("}]}]})",
+            "test scene");
+        ASSERT_TRUE(scene.ok()) << scene.error;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "inside the content folder"));
+        EXPECT_TRUE(DataManager::stagesAsset()->list.empty());
+    }
+    engine::Content::SetRoot(savedRoot);
+}
+
+// An unreadable save that cannot be moved aside either must survive the quit save: the player's
+// progress is still in it.
+TEST_F(DataManagerTest, TheQuitSaveNeverWritesAFreshPlayerOverAnUnreadableSave) {
+    GameData good;
+    good.user->SetBrainPoint(500);
+    std::vector<std::uint8_t> bytes = GameDataCodec::Encode(good);
+    const std::string progress(bytes.begin(), bytes.end());
+    WriteText(SavePath(), progress);
+    MakeManager(3);
+    engine::LogCapture log;
+    {
+        engine::ScopedFileFault readError(engine::FileOp::Read, EIO);
+        engine::ScopedFileFault noRename(engine::FileOp::MoveAside, EBUSY);
+        world->Step();
+        EXPECT_EQ(DataManager::userData()->brainPoint(), 0);
+        world->SendApplicationQuit();
+    }
+    EXPECT_EQ(ReadText(SavePath()), progress);
+    EXPECT_FALSE(log.Contains("[SaveData] Done"));
+
+    Restart();  // the disk reads again: the progress is back
+    MakeManager(3);
+    world->Step();
+    EXPECT_EQ(DataManager::userData()->brainPoint(), 500);
 }

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <random>
 #include <regex>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,7 +101,7 @@ TEST_F(FileExtendTest, LoadedFileLogsDone) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[LoadData] Done: GameData"));
 }
 
-TEST_F(FileExtendTest, DamagedFilesAreLeftAloneAndCopiedAside) {
+TEST_F(FileExtendTest, DamagedFilesAreMovedAsideUnderNumberedNames) {
     const std::vector<std::uint8_t> good = GameDataCodec::Encode(WithStages(4, 9));
     const std::string truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
     GameData wrongRootSource;
@@ -109,22 +113,113 @@ TEST_F(FileExtendTest, DamagedFilesAreLeftAloneAndCopiedAside) {
     at[7] = 'e';
     const std::string cases[] = {truncated, std::string(wrongRoot.begin(), wrongRoot.end()),
                                  "not a save file at all", ""};
-    for (const std::string& bytes : cases) {
-        WriteText(SavePath(), bytes);
-        fs::remove(tmp / "GameData.gd.bad");
+    const char* asideNames[] = {"GameData.gd.bad", "GameData.gd.bad.1", "GameData.gd.bad.2",
+                                "GameData.gd.bad.3"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        WriteText(SavePath(), cases[i]);
         engine::LogCapture log;
         EXPECT_EQ(FileExtend::LoadData("GameData"), nullptr);
         ASSERT_EQ(log.Count("[LoadData]: Exception: GameData "), 1);
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[LoadData]: Exception: GameData "));
-        EXPECT_EQ(ReadText(SavePath()), bytes);
-        EXPECT_EQ(ReadText(tmp / "GameData.gd.bad"), bytes);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, asideNames[i]));
+        EXPECT_FALSE(fs::exists(SavePath()));
+        // Every earlier damaged save is still there, unchanged.
+        for (size_t j = 0; j <= i; ++j)
+            EXPECT_EQ(ReadText(tmp / asideNames[j]), cases[j]) << asideNames[j];
     }
-    // The next save replaces the damaged file; the copy stays.
     FileExtend::SaveData("GameData", WithStages(1, 3));
     std::unique_ptr<GameData> g = FileExtend::LoadData("GameData");
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->user->brainPoint(), 3);
-    EXPECT_TRUE(fs::exists(tmp / "GameData.gd.bad"));
+    EXPECT_EQ(ReadText(tmp / "GameData.gd.bad"), truncated);
+}
+
+// Saves that cannot be read at all, in ways the superuser meets too: each is moved aside whole
+// and the next save writes a good file.
+TEST_F(FileExtendTest, UnreadableSavesAreMovedAsideNotOverwritten) {
+    TempFolder outside;
+    const std::vector<std::uint8_t> goodBytes = GameDataCodec::Encode(WithStages(2, 7));
+    WriteText(outside / "elsewhere.gd", std::string(goodBytes.begin(), goodBytes.end()));
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        int readFault = 0;
+    };
+    const Case cases[] = {
+        {"a folder in its place", [](const fs::path& p) { fs::create_directories(p / "x"); }},
+        {"a read error from the disk",
+         [&](const fs::path& p) { WriteText(p, std::string(goodBytes.begin(), goodBytes.end())); },
+         EIO},
+        {"far larger than any save (sparse)",
+         [](const fs::path& p) {
+             WriteText(p, "x");
+             fs::resize_file(p, FileExtend::kMaxSaveBytes + 1);
+         }},
+        {"a link to a file outside the data folder",
+         [&](const fs::path& p) { fs::create_symlink(outside / "elsewhere.gd", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        engine::DataFolder::SetOverride(dir.path());
+        c.make(dir / "GameData.gd");
+        engine::LogCapture log;
+        {
+            std::optional<engine::ScopedFileFault> fault;
+            if (c.readFault) fault.emplace(engine::FileOp::Read, c.readFault);
+            EXPECT_EQ(FileExtend::LoadData("GameData"), nullptr);
+        }
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[LoadData]: Exception: GameData "));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "GameData.gd")));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir / "GameData.gd.bad")));
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"GameData.gd.bad"}))
+            << "the link's target is not copied in";
+
+        FileExtend::SaveData("GameData", WithStages(1, 3));
+        std::unique_ptr<GameData> g = FileExtend::LoadData("GameData");
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->user->brainPoint(), 3);
+    }
+    EXPECT_EQ(ReadText(outside / "elsewhere.gd"), std::string(goodBytes.begin(), goodBytes.end()))
+        << "a linked save's target is never written";
+}
+
+// The damaged save must survive when it cannot be moved aside either (here the rename is
+// refused): the save that follows is not written over it, and moves it once it can.
+TEST_F(FileExtendTest, ADamagedSaveThatCannotBeMovedIsNeverWrittenOver) {
+    WriteText(SavePath(), "damaged progress");
+    engine::LogCapture log;
+    {
+        engine::ScopedFileFault noRename(engine::FileOp::MoveAside, EBUSY);
+        EXPECT_EQ(FileExtend::LoadData("GameData"), nullptr);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "will not be written over"));
+        FileExtend::SaveData("GameData", WithStages(1, 3));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[SaveData] Exception: GameData "));
+        EXPECT_EQ(ReadText(SavePath()), "damaged progress");
+    }
+    FileExtend::SaveData("GameData", WithStages(1, 3));
+    EXPECT_EQ(ReadText(tmp / "GameData.gd.bad"), "damaged progress");
+    std::unique_ptr<GameData> g = FileExtend::LoadData("GameData");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->user->brainPoint(), 3);
+}
+
+// A disk too full for a copy does not matter: moving the damaged save aside needs no space.
+TEST_F(FileExtendTest, ADamagedSaveIsKeptOnADiskTooFullForACopy) {
+    const std::string damaged(5000, 'z');
+    WriteText(SavePath(), damaged);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit full = oldLimit;
+    full.rlim_cur = 16;  // bytes: no file larger than this can be written
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    EXPECT_EQ(FileExtend::LoadData("GameData"), nullptr);
+    FileExtend::SaveData("GameData", WithStages(3, 3));  // fails: the disk is "full"
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(ReadText(tmp / "GameData.gd.bad"), damaged);
 }
 
 TEST_F(FileExtendTest, SaveFailureIsOnlyLogged) {

@@ -349,6 +349,36 @@ TEST_F(EventDispatcherTest, ComponentShortcutsReachTheBusAndCreateItWhenMissing)
     EXPECT_EQ(calls, (Calls{"L:A", "L:A"}));
 }
 
+// A handler may destroy the bus itself: the post stops there, and no later band runs on the
+// freed bus.
+TEST_F(EventDispatcherTest, AHandlerThatDestroysTheBusEndsThePost) {
+    for (EventType destroyingBand : {EventType::Early, EventType::Normal}) {
+        SCOPED_TRACE(static_cast<int>(destroyingBand));
+        calls.clear();
+        EventDispatcher* b = EventDispatcher::Instance();
+        const engine::Ref<GameObject> busObject = b->gameObject();
+        int owner = 0;
+        for (EventType band : {EventType::Early, EventType::Normal, EventType::Late}) {
+            const std::string name = band == EventType::Early    ? "early"
+                                     : band == EventType::Normal ? "normal"
+                                                                 : "late";
+            b->RegisterListener(EventID::InitLevel, Note(&owner, name), band);
+            if (band == destroyingBand)
+                b->RegisterListener(
+                    EventID::InitLevel,
+                    EventHandler::Function(
+                        &owner,
+                        [b](const EventParam&) { engine::DestroyImmediate(b->gameObject()); }),
+                    band);
+        }
+        b->PostEvent(EventID::InitLevel);
+        const Calls expected =
+            destroyingBand == EventType::Early ? Calls{"early"} : Calls{"early", "normal"};
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(busObject, nullptr) << "the bus is gone";
+    }
+}
+
 // Scene data names an event and the log names it back the same way; an unknown number is a
 // clear load error and logs as its number.
 TEST_F(EventDispatcherTest, ScenesAndLogLinesNameEventsTheSameWay) {

@@ -54,12 +54,16 @@ TEST_F(ObjectPoolTest, InstanceFindsAPoolInTheSceneAndReplacesADestroyedOne) {
     GameObject* holder = GameObject::Create("Managers", spark->transform());
     auto* placed = holder->AddComponent<ObjectPool>();
     EXPECT_EQ(ObjectPool::instance(), placed);
+    // A freed object's address may be handed out again, so compare handles and names, which
+    // survive the free.
+    Ref<GameObject> placedHolder = holder;
 
     engine::Destroy(holder);
     world.Step();
+    EXPECT_EQ(placedHolder, nullptr);
     ObjectPool* fresh = ObjectPool::instance();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh->gameObject(), holder);
+    EXPECT_NE(fresh->gameObject()->name(), "Managers");
     EXPECT_EQ(fresh->gameObject()->name(), "ObjectPool");
 }
 

@@ -1,6 +1,7 @@
 // The game core on a small catalogue: popup count and input blocking, one win per level, the
 // win handling's order (state, save on disk, then FinishLevel) and the last stage.
 #include "levelflow/GameCoreManager.h"
+#include "puzzles/CheckData.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,18 @@ TEST_F(GameCoreManagerTest, PassWhilePopupIsOpenIsNoWinAndTwoPassesWinOnce) {
     Post(EventID::InitLevel);  // the next level clears the win
     EXPECT_FALSE(core->isWin);
     EXPECT_FALSE(blocker->activeSelf());
+}
+
+TEST_F(GameCoreManagerTest, AStrokeWinsOnlyWhenItReachesTheGoalWithoutCrossingAWall) {
+    EventRecorder rec({EventID::FinishLevel});
+    for (CheckData stroke :
+         {CheckData{{}, false, false}, CheckData{{}, false, true}, CheckData{{}, true, true}}) {
+        Post(EventID::OnCheckLevelPass, &stroke);
+        EXPECT_EQ(rec.Count(EventID::FinishLevel), 0) << stroke.touchHint << stroke.touchWall;
+    }
+    CheckData good{{}, true, false};
+    Post(EventID::OnCheckLevelPass, &good);
+    EXPECT_EQ(rec.Count(EventID::FinishLevel), 1);
 }
 
 TEST_F(GameCoreManagerTest, WinIsCountedSavedAndTheNextStageSelectedBeforeFinishLevel) {

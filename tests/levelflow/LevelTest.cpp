@@ -71,11 +71,23 @@ class LevelTest : public levelflow_testing::WorldFixture {
     Level* level = nullptr;
 };
 
+// Parameterised cases are named by their `name` field, so test names are readable and stable.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& c) {
+    return c.param.name;
+}
+
 struct Duration3Case {
+    const char* name;             // the test's name suffix
     std::vector<float> lengths3;  // negative: the animation has no "3"
     float timeAppearPopupWin;
     float expected;
 };
+
+// Printed by name, so the test list shows no memory contents.
+void PrintTo(const Duration3Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Duration3Test : public LevelTest, public ::testing::WithParamInterface<Duration3Case> {};
 
@@ -91,12 +103,14 @@ TEST_P(Duration3Test, AddsTheWaitOncePerAnimationOverTheRunningTotal) {
     EXPECT_EQ(log.Contains(engine::LogLevel::Error, "animation \"3\""), anyMissing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Duration3Test,
-                         ::testing::Values(Duration3Case{{2.0f, 1.0f}, 0.5f, 3.0f},
-                                           Duration3Case{{}, 0.5f, 0.0f},
-                                           Duration3Case{{1.0f}, 0.25f, 1.25f},
-                                           Duration3Case{{1.0f, 2.0f}, 0.5f, 2.5f},
-                                           Duration3Case{{2.0f, -1.0f, 1.0f}, 0.5f, 3.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Duration3Test,
+    ::testing::Values(Duration3Case{"LongestFirst", {2.0f, 1.0f}, 0.5f, 3.0f},
+                      Duration3Case{"NoResults", {}, 0.5f, 0.0f},
+                      Duration3Case{"OneResult", {1.0f}, 0.25f, 1.25f},
+                      Duration3Case{"LongestLast", {1.0f, 2.0f}, 0.5f, 2.5f},
+                      Duration3Case{"OneWithoutTheAnimation", {2.0f, -1.0f, 1.0f}, 0.5f, 3.0f}),
+    CaseName<Duration3Case>);
 
 TEST_F(LevelTest, RightAnswerSwitchesTheResultAndRunsTheWinSequenceInOrder) {
     MakeLevel();
@@ -234,11 +248,17 @@ TEST_F(LevelTest, ShowHintShowsTheMarkerAndPostsTheTextUnlessTheHintIsFalse) {
 }
 
 struct TutorialCase {
+    const char* name;
     int level;             // current stage's level number
     bool nextUnlocked;     // the stage after it is unlocked already (passed before)
     double tutorialAfter;  // seconds until ShowTutorial; < 0: never
     double suggestAfter;   // seconds until SuggestTouchHint; < 0: never
 };
+
+// Printed by name, so the test list shows no memory contents.
+void PrintTo(const TutorialCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TutorialTest : public LevelTest, public ::testing::WithParamInterface<TutorialCase> {};
 
@@ -273,10 +293,11 @@ TEST_P(TutorialTest, ArmsTheRightTimerInRealTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TutorialTest,
-                         ::testing::Values(TutorialCase{1, false, 0.5, -1},
-                                           TutorialCase{3, false, 10.0, -1},
-                                           TutorialCase{6, false, -1, 15.0},
-                                           TutorialCase{2, true, -1, -1}));
+                         ::testing::Values(TutorialCase{"FirstLevel", 1, false, 0.5, -1},
+                                           TutorialCase{"ThirdLevel", 3, false, 10.0, -1},
+                                           TutorialCase{"LaterLevelSuggests", 6, false, -1, 15.0},
+                                           TutorialCase{"PassedBefore", 2, true, -1, -1}),
+                         CaseName<TutorialCase>);
 
 TEST_F(LevelTest, TutorialPathGoesFromTheHintUpLeftAndBackThenEnds) {
     MakeLevel();
@@ -308,9 +329,15 @@ TEST_F(LevelTest, LevelDestroyedBeforeItsTimerFiresPostsNothing) {
 }
 
 struct HintTargetsCase {
+    const char* name;
     std::vector<std::pair<bool, bool>> targets;  // (isHintChosen, isFinish)
     bool postsHintRemain;
 };
+
+// Printed by name, so the test list shows no memory contents.
+void PrintTo(const HintTargetsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HintRemainTest : public LevelTest, public ::testing::WithParamInterface<HintTargetsCase> {};
 
@@ -328,11 +355,13 @@ TEST_P(HintRemainTest, PostsOnlyWhenNoTargetHoldsTheHintAndSomeAreLeft) {
     EXPECT_EQ(rec.Count(EventID::HintRemain), GetParam().postsHintRemain ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HintRemainTest,
-                         ::testing::Values(HintTargetsCase{{}, false},
-                                           HintTargetsCase{{{false, true}, {false, false}}, true},
-                                           HintTargetsCase{{{true, false}, {false, false}}, false},
-                                           HintTargetsCase{{{false, true}, {false, true}}, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, HintRemainTest,
+    ::testing::Values(HintTargetsCase{"NoTargets", {}, false},
+                      HintTargetsCase{"OneLeftNoHint", {{false, true}, {false, false}}, true},
+                      HintTargetsCase{"HintChosen", {{true, false}, {false, false}}, false},
+                      HintTargetsCase{"AllFinished", {{false, true}, {false, true}}, false}),
+    CaseName<HintTargetsCase>);
 
 TEST_F(LevelTest, CollectItemShowsTheSlotPictureAndRejectsUnknownSlots) {
     MakeLevel();

@@ -142,6 +142,10 @@ struct WrapCase {
     int first, subOnLoss, second, subOnWin;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << "first " << c.first << " then " << c.second;
+}
+
 class NeighbourWrapTest : public LevelCreativeOneTest,
                           public ::testing::WithParamInterface<WrapCase> {};
 

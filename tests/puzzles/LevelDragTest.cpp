@@ -124,6 +124,12 @@ struct GateCase {
     bool passes;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << "side " << c.restrictDirection << (c.isNear ? " near" : " far") << " at (" << c.piece.x
+        << ", " << c.piece.y << ", " << c.piece.z << ") within " << c.distance;
+}
+
 class DragGateTest : public LevelDragTest, public ::testing::WithParamInterface<GateCase> {};
 
 TEST_P(DragGateTest, SideAndDistanceGates) {

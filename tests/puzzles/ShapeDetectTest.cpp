@@ -91,6 +91,10 @@ struct StrokeCase {
     bool hint, wall;
 };
 
+void PrintTo(const StrokeCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class ShapeDetectStrokeTest : public ShapeDetectTest,
                               public ::testing::WithParamInterface<StrokeCase> {};
 

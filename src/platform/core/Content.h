@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -12,6 +14,15 @@ class Content {
     static const std::filesystem::path& Root();
     static std::filesystem::path Path(const std::filesystem::path& relative) {
         return Root() / relative;
+    }
+    // Content ids are relative paths inside the content folder: an absolute path or a ".." part
+    // could reach any file on the machine, so loaders refuse such ids.
+    static bool IsSafeId(std::string_view id) {
+        const std::filesystem::path p{std::string(id)};
+        if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+        for (const auto& part : p)
+            if (part == "..") return false;
+        return true;
     }
     // The folder of files baked by the build (sprites as PNG).
     static const std::filesystem::path& BuildRoot();

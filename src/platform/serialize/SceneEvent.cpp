@@ -118,6 +118,14 @@ void SceneActions::Invoke(const PersistentCall& call, const SceneValue& eventVal
     action->invoke(*target, call, eventValue);
 }
 
+void SceneActions::ReportReentry(const std::vector<PersistentCall>& calls) {
+    std::string names;
+    for (const PersistentCall& c : calls)
+        names += (names.empty() ? "" : ", ") + Describe(c);
+    Log::Error("scene event: the event calling " + (names.empty() ? "code listeners" : names) +
+               " was invoked again while it runs; the inner call is skipped");
+}
+
 bool SceneActions::ArgBool(const PersistentCall& call, const SceneValue& value) {
     if (!call.argument.empty()) {
         const std::string& a = call.argument;

@@ -102,6 +102,8 @@ class SceneActions {
     // Runs one wired call on the target's first component of the named type or of a subclass;
     // a missing target, component or method logs a warning naming them.
     static void Invoke(const PersistentCall& call, const SceneValue& eventValue);
+    // Logs that an event wired to `calls` was invoked again from inside itself.
+    static void ReportReentry(const std::vector<PersistentCall>& calls);
     // Whether `method` is registered on exactly `type`.
     static bool Has(std::string_view type, std::string_view method);
     // Whether the call reaches a method on its target as it stands (through base classes too).
@@ -123,7 +125,9 @@ class SceneActions {
 
 // An event with zero or one argument: wired calls from the scene data run first, in order,
 // then the listeners added by code, in the order they were added. Listeners may add or remove
-// listeners while the event runs; changes apply from the next Invoke.
+// listeners while the event runs; changes apply from the next Invoke. An event invoked again
+// while it runs (a button wired to press itself, two buttons wired to each other) is refused
+// with an error naming its calls, instead of recursing until the stack runs out.
 template <class... Args>
 class SceneEvent {
     static_assert(sizeof...(Args) <= 1, "scene events carry at most one value");
@@ -146,6 +150,15 @@ class SceneEvent {
     int callCount() const { return static_cast<int>(calls.size()); }
 
     void Invoke(Args... args) const {
+        if (running_.on) {
+            SceneActions::ReportReentry(calls);
+            return;
+        }
+        running_.on = true;
+        struct Done {
+            const RunningFlag& flag;
+            ~Done() { flag.on = false; }
+        } done{running_};
         if (!calls.empty()) {
             const SceneValue value = ToValue(args...);
             for (const PersistentCall& c : calls)
@@ -164,6 +177,13 @@ class SceneEvent {
         int id;
         Listener fn;
     };
+    // Set while Invoke runs; a copy of the event (a cloned component) starts idle.
+    struct RunningFlag {
+        mutable bool on = false;
+        RunningFlag() = default;
+        RunningFlag(const RunningFlag&) {}
+        RunningFlag& operator=(const RunningFlag&) { return *this; }
+    };
     static SceneValue ToValue() { return std::monostate{}; }
     template <class A>
     static SceneValue ToValue(const A& a) {
@@ -176,6 +196,7 @@ class SceneEvent {
     }
     std::vector<Entry> listeners_;
     int nextId_ = 0;
+    RunningFlag running_;
 };
 
 }  // namespace engine

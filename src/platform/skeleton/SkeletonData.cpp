@@ -2,7 +2,9 @@
 #include "platform/skeleton/SkeletonData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -25,7 +27,15 @@ struct Parser {
         if (!j.contains(key)) return fallback;
         const json& v = j.at(key);
         if (!v.is_number()) Fail(where, std::string("'") + key + "' must be a number");
-        return v.get<float>();
+        return Finite(v, where, key);
+    }
+
+    // A number beyond float range would turn into infinity (which no file can hold).
+    float Finite(const json& v, const std::string& where, const char* key) const {
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+            Fail(where, std::string("'") + key + "' is out of range");
+        return static_cast<float>(d);
     }
 
     std::string Text(const json& j, const char* key, const std::string& where,
@@ -124,8 +134,9 @@ std::shared_ptr<const SkeletonData> SkeletonData::Parse(const std::string& text,
                 if (!c.is_array() || (c.size() != 3 && c.size() != 4) ||
                     !std::all_of(c.begin(), c.end(), [](const json& v) { return v.is_number(); }))
                     p.Fail(where, "'color' must be [r, g, b] or [r, g, b, a]");
-                part.color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
-                              c.size() == 4 ? c[3].get<float>() : 1.0f};
+                part.color = {p.Finite(c[0], where, "color"), p.Finite(c[1], where, "color"),
+                              p.Finite(c[2], where, "color"),
+                              c.size() == 4 ? p.Finite(c[3], where, "color") : 1.0f};
             }
             data->parts_.push_back(part);
         }
@@ -188,6 +199,9 @@ std::shared_ptr<const SkeletonData> SkeletonData::Get(const std::string& id) {
     static std::map<std::string, std::shared_ptr<const SkeletonData>> cache;
     std::lock_guard lock(mutex);
     if (auto it = cache.find(id); it != cache.end()) return it->second;
+    if (!Content::IsSafeId(id))
+        throw SkeletonError("skeleton '" + id +
+                            "': an id must name a file inside the content folder");
     std::filesystem::path rel = id;
     if (rel.extension() != ".json") rel += ".json";
     if (!id.starts_with("skeletons/")) rel = std::filesystem::path("skeletons") / rel;

@@ -72,6 +72,11 @@ FileResult EnsureLocked(FolderState& s) {
         return result;
     }
     s.created = true;
+    // A process killed in the middle of a save leaves its temporary file behind; nothing else
+    // would ever remove it.
+    for (const fs::path& stale : RemoveStaleTemporaries(folder))
+        Log::Info("[DataFolder] removed the temporary file '" + stale.filename().string() +
+                  "' of an interrupted write");
     return result;
 }
 

@@ -11,7 +11,8 @@ namespace engine {
 // Resolution, in order: the override (the `--data-dir` flag, or the web build's mounted
 // storage); $XDG_DATA_HOME/puzzlewink when that is an absolute path; ~/.local/share/puzzlewink;
 // and, with no home folder at all, ./puzzlewink-data (with a warning). The folder is created on
-// first use. The chosen folder stays fixed for the run until SetOverride or Reset.
+// first use, and temporary files left there by an interrupted write are removed then. The chosen
+// folder stays fixed for the run until SetOverride or Reset.
 class DataFolder {
   public:
     // Uses `folder` instead of the default (a relative path is taken from the current folder

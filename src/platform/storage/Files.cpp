@@ -2,13 +2,16 @@
 #include "platform/storage/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <new>
 
 namespace engine {
 namespace {
@@ -47,12 +50,20 @@ class Fd {
     int fd_;
 };
 
+// Faults a test has switched on (0: none), one per FileOp.
+std::atomic<int> g_faults[2] = {0, 0};
+
+int FaultFor(FileOp op) {
+    return g_faults[static_cast<int>(op)].load(std::memory_order_relaxed);
+}
+
 template <class Container>
-FileValue<Container> ReadAll(const fs::path& path) {
+FileValue<Container> ReadAll(const fs::path& path, const ReadOptions& options) {
     FileValue<Container> out;
     int fd;
+    const int flags = O_RDONLY | O_CLOEXEC | (options.followLinks ? 0 : O_NOFOLLOW);
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         int err = errno;
@@ -71,22 +82,61 @@ FileValue<Container> ReadAll(const fs::path& path) {
             Failure("cannot read " + Quote(path) + " (not a regular file)", EISDIR);
         return out;
     }
-    // The size is only a hint: the file may change while it is read.
-    if (st.st_size > 0) out.value.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[64 * 1024];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            int err = errno;
-            if (err == EINTR) continue;
-            static_cast<FileResult&>(out) = Failure("cannot read " + Quote(path), err);
-            out.value.clear();
-            return out;
+    auto tooLarge = [&] {
+        out.value = Container();
+        static_cast<FileResult&>(out) = Failure("cannot read " + Quote(path) + " (larger than " +
+                                                    std::to_string(options.maxBytes) + " bytes)",
+                                                EFBIG);
+        return out;
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > options.maxBytes) return tooLarge();
+    try {
+        // The size is only a hint: the file may change while it is read.
+        if (st.st_size > 0) out.value.reserve(static_cast<std::size_t>(st.st_size));
+        char buffer[64 * 1024];
+        for (;;) {
+            ssize_t n = FaultFor(FileOp::Read) ? -1 : ::read(fd, buffer, sizeof buffer);
+            if (n < 0) {
+                int err = FaultFor(FileOp::Read) ? FaultFor(FileOp::Read) : errno;
+                if (err == EINTR) continue;
+                out.value = Container();
+                static_cast<FileResult&>(out) = Failure("cannot read " + Quote(path), err);
+                return out;
+            }
+            if (n == 0) break;
+            if (out.value.size() + static_cast<std::size_t>(n) > options.maxBytes)
+                return tooLarge();
+            out.value.insert(out.value.end(), buffer, buffer + n);
         }
-        if (n == 0) break;
-        out.value.insert(out.value.end(), buffer, buffer + n);
+    } catch (const std::bad_alloc&) {
+        out.value = Container();
+        static_cast<FileResult&>(out) = Failure("cannot read " + Quote(path), ENOMEM);
     }
     return out;
+}
+
+// Splits "<anything>.tmp-<pid>-<n>-<hex>" (TempNameFor's pattern) and gives the pid, or 0.
+long TemporaryWriterPid(const std::string& name) {
+    if (name.size() < 2 || name[0] != '.') return 0;
+    std::size_t at = name.rfind(".tmp-");
+    if (at == std::string::npos || at == 0) return 0;
+    const char* p = name.data() + at + 5;
+    const char* end = name.data() + name.size();
+    long pid = 0;
+    auto [afterPid, e1] = std::from_chars(p, end, pid);
+    if (e1 != std::errc() || pid <= 0 || afterPid == end || *afterPid != '-') return 0;
+    unsigned counter = 0;
+    auto [afterCounter, e2] = std::from_chars(afterPid + 1, end, counter);
+    if (e2 != std::errc() || afterCounter == end || *afterCounter != '-') return 0;
+    unsigned long long ticks = 0;
+    auto [afterTicks, e3] = std::from_chars(afterCounter + 1, end, ticks, 16);
+    if (e3 != std::errc() || afterTicks != end) return 0;
+    return pid;
+}
+
+bool ProcessIsAlive(long pid) {
+    if (pid == static_cast<long>(::getpid())) return true;  // a write of ours still running
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -121,12 +171,12 @@ fs::path TempNameFor(const fs::path& target) {
 
 }  // namespace
 
-FileValue<Bytes> ReadFileBytes(const fs::path& path) {
-    return ReadAll<Bytes>(path);
+FileValue<Bytes> ReadFileBytes(const fs::path& path, ReadOptions options) {
+    return ReadAll<Bytes>(path, options);
 }
 
-FileValue<std::string> ReadFileText(const fs::path& path) {
-    return ReadAll<std::string>(path);
+FileValue<std::string> ReadFileText(const fs::path& path, ReadOptions options) {
+    return ReadAll<std::string>(path, options);
 }
 
 FileResult WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes) {
@@ -199,6 +249,51 @@ FileResult RemoveFile(const fs::path& path) {
         if (err != ENOENT) return Failure("cannot remove " + Quote(path), err);
     }
     return {};
+}
+
+FileValue<fs::path> MoveAside(const fs::path& path) {
+    FileValue<fs::path> out;
+    // Far more than a player ever collects; past it the file stays where it is.
+    constexpr int kMaxCopies = 100000;
+    struct stat st {};
+    for (int n = 0; n < kMaxCopies; ++n) {
+        fs::path candidate = path;
+        candidate += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
+        if (::lstat(candidate.c_str(), &st) == 0) continue;
+        int err = errno == ENOENT ? FaultFor(FileOp::MoveAside) : errno;
+        if (err == 0 && ::rename(path.c_str(), candidate.c_str()) != 0) err = errno;
+        if (err != 0) {
+            static_cast<FileResult&>(out) = Failure("cannot move " + Quote(path) + " aside", err);
+            return out;
+        }
+        out.value = candidate;
+        return out;
+    }
+    static_cast<FileResult&>(out) =
+        Failure("cannot move " + Quote(path) + " aside (too many damaged copies)", EEXIST);
+    return out;
+}
+
+std::vector<fs::path> RemoveStaleTemporaries(const fs::path& folder) {
+    std::vector<fs::path> removed;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        long pid = TemporaryWriterPid(name);
+        if (pid == 0 || ProcessIsAlive(pid)) continue;
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+        if (::unlink(it->path().c_str()) == 0) removed.push_back(it->path());
+    }
+    return removed;
+}
+
+ScopedFileFault::ScopedFileFault(FileOp op, int err) : op_(op) {
+    g_faults[static_cast<int>(op)].store(err);
+}
+
+ScopedFileFault::~ScopedFileFault() {
+    g_faults[static_cast<int>(op_)].store(0);
 }
 
 }  // namespace engine

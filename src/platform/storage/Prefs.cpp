@@ -2,11 +2,13 @@
 #include "platform/storage/Prefs.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <type_traits>
@@ -26,8 +28,8 @@ using Value = std::variant<int, float, std::string>;
 
 constexpr const char* kFileName = "prefs.json";
 constexpr int kFormat = 1;
-// A sanity bound on the numbered copies searched; past it the damaged file stays where it is.
-constexpr int kMaxBadCopies = 100000;
+// Preferences are a few kilobytes; a larger file is damage, refused before it is read.
+constexpr std::uint64_t kMaxFileBytes = 16u << 20;
 
 struct PrefsState {
     std::mutex mutex;
@@ -132,27 +134,15 @@ void MoveDamagedAside(PrefsState& s) {
         s.damagedInPlace = false;  // gone already: nothing left to protect
         return;
     }
-    fs::path aside;
-    for (int n = 0; n < kMaxBadCopies; ++n) {
-        fs::path candidate = s.file;
-        candidate += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
-        if (!fs::exists(fs::symlink_status(candidate, ec))) {
-            aside = candidate;
-            break;
-        }
-    }
-    if (aside.empty())
-        ec = std::make_error_code(std::errc::file_exists);
-    else
-        fs::rename(s.file, aside, ec);
-    if (ec) {
+    FileValue<fs::path> aside = MoveAside(s.file);
+    if (!aside) {
         s.damagedInPlace = true;
         Log::Error("[Prefs] cannot move the damaged preferences file '" + s.file.string() +
-                   "' aside (" + ec.message() + "); it will not be written over");
+                   "' aside (" + aside.code.message() + "); it will not be written over");
         return;
     }
     s.damagedInPlace = false;
-    Log::Warning("[Prefs] kept the damaged preferences file as '" + aside.string() + "'");
+    Log::Warning("[Prefs] kept the damaged preferences file as '" + aside.value.string() + "'");
 }
 
 void LoadLocked(PrefsState& s) {
@@ -163,14 +153,19 @@ void LoadLocked(PrefsState& s) {
     s.damagedInPlace = false;
     s.file = DataFolder::Join(kFileName);
 
-    auto read = ReadFileText(s.file);
+    // A link in place of the file is not followed: it is moved aside like any damage.
+    auto read = ReadFileText(s.file, {.maxBytes = kMaxFileBytes, .followLinks = false});
     if (read.notFound()) return;  // first run
     std::string problem;
     if (!read.ok()) {
         problem = read.error;
     } else {
-        Json doc = Json::parse(read.value, nullptr, /*allow_exceptions=*/false);
-        problem = doc.is_discarded() ? std::string("not valid JSON") : Decode(doc, s.values);
+        try {
+            Json doc = Json::parse(read.value, nullptr, /*allow_exceptions=*/false);
+            problem = doc.is_discarded() ? std::string("not valid JSON") : Decode(doc, s.values);
+        } catch (const std::bad_alloc&) {
+            problem = "out of memory while reading it";
+        }
     }
     if (problem.empty()) return;
     s.values.clear();

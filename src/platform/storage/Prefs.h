@@ -11,9 +11,10 @@ namespace engine {
 // atomically by Save, and written when changed by Flush and when a world is torn down (after
 // which the next use reads the file again).
 //
-// A file that cannot be read or understood is moved aside as "prefs.json.bad" (or
-// "prefs.json.bad.1", ".2"... when older copies exist) with a warning, and the store starts
-// empty; a later Save writes a good file next to it.
+// A file that cannot be read or understood (also one over 16 MiB, or a symbolic link in its
+// place) is moved aside as "prefs.json.bad" (or "prefs.json.bad.1", ".2"... when older copies
+// exist) with a warning, and the store starts empty; a later Save writes a good file next to it.
+// A damaged file that cannot be moved aside is never written over.
 class Prefs {
   public:
     static void SetInt(std::string_view key, int value);

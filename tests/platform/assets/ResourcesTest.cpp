@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../storage/TempFolder.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Content.h"
 #include "platform/core/World.h"
@@ -45,9 +46,7 @@ std::vector<unsigned char> Wav16(int frames, int channels, int rate, std::int16_
 class ResourcesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("pw-res-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = tmp.path();
         std::filesystem::create_directories(root / "Sounds");
         std::filesystem::create_directories(root / "Localization");
         std::ofstream(root / "Localization/Strings.csv") << "Key,English\nHello,Hello\n";
@@ -57,15 +56,13 @@ class ResourcesTest : public ::testing::Test {
         saved = Content::Root();
         Content::SetRoot(root);
     }
-    void TearDown() override {
-        Content::SetRoot(saved);
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { Content::SetRoot(saved); }
     void Put(const std::string& rel, const std::vector<unsigned char>& bytes) {
         std::ofstream(root / rel, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
+    engine::testing::TempFolder tmp;
     std::filesystem::path root, saved;
     World world;
 };

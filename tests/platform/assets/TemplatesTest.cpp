@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "../storage/TempFolder.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
@@ -15,10 +16,7 @@ namespace {
 class TemplatesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root =
-            std::filesystem::temp_directory_path() /
-            ("pw-templates-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = tmp.path();
         std::filesystem::create_directories(root / "levels");
         Write("levels/Level_1.json", R"({"name": "Level_1", "children": [{"name": "Question"}]})");
         Write("levels/Broken.json",
@@ -26,14 +24,12 @@ class TemplatesTest : public ::testing::Test {
         saved = Content::Root();
         Content::SetRoot(root);
     }
-    void TearDown() override {
-        Content::SetRoot(saved);
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { Content::SetRoot(saved); }
     void Write(const std::string& rel, const std::string& text) {
         std::ofstream(root / rel) << text;
     }
 
+    engine::testing::TempFolder tmp;
     std::filesystem::path root, saved;
     World world;
 };

@@ -1,5 +1,6 @@
 // Sound sources in a world: positions that follow real time, clip ends, loops, pause, seeking,
 // one-shots, a stalled output, the clip field and leaving the scene.
+#include "../storage/TempFolder.h"
 #include "platform/audio/AudioSource.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +179,8 @@ TEST_F(AudioSourceTest, VolumeAndPitchAreClampedToTheirRanges) {
 
 TEST(AudioSourceClipField, TheClipIdIsLoadedOnCreationAndAMissingOneIsNamed) {
     const auto saved = Content::Root();
-    const auto root = std::filesystem::temp_directory_path() / "pw-audio-source-clip";
+    engine::testing::TempFolder tmp;
+    const auto root = tmp.path();
     std::filesystem::create_directories(root / "tracks");
     {
         // 0.25 s of 16-bit mono silence at 8000 Hz.
@@ -212,7 +214,6 @@ TEST(AudioSourceClipField, TheClipIdIsLoadedOnCreationAndAMissingOneIsNamed) {
         EXPECT_TRUE(log.Contains(LogLevel::Warning, "Music: no audio clip 'tracks/nothing'"));
     }
     Content::SetRoot(saved);
-    std::filesystem::remove_all(root);
 }
 
 TEST(AudioClipUnload, KeepsTheLengthAndPlaysSilence) {

@@ -1,4 +1,5 @@
 // Headless frames saved every N frames: names, size and pixel colours of the PNG files.
+#include "../storage/TempFolder.h"
 #include "platform/backend/ScreenshotWriter.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,10 @@ namespace {
 class ScreenshotWriterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("pw_shots_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
+        dir = tmp.path() / "shots";
         backend = CreateBackend(true, 270, 480);
         ASSERT_NE(backend, nullptr);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     void Frame(ScreenshotWriter& shots) {
         backend->PollEvents();
         world.Step();
@@ -31,6 +28,7 @@ class ScreenshotWriterTest : public ::testing::Test {
         shots.MaybeScreenshot(*backend, world.frameCount());
     }
 
+    engine::testing::TempFolder tmp;
     std::unique_ptr<Backend> backend;
     World world;
     RenderSystem render{world};

@@ -1,4 +1,5 @@
 // Sprite registry: baked sandbox art, settings files, placeholders for missing or broken art.
+#include "../storage/TempFolder.h"
 #include "platform/render/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,13 @@ class SpriteTest : public ::testing::Test {
   protected:
     void SetUp() override {
         InstallOffscreenServices();
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("pw_sprite_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = tmp.path();
         std::filesystem::create_directories(dir / "sprites");
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     void WriteFile(const std::string& rel, const std::string& bytes) {
         std::ofstream(dir / rel, std::ios::binary) << bytes;
     }
+    engine::testing::TempFolder tmp;
     World world;
     std::filesystem::path dir;
 };

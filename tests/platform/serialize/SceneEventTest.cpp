@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/serialize/SceneLoader.h"
+#include "platform/ui/Button.h"
 
 namespace engine {
 namespace {
@@ -155,6 +156,46 @@ TEST(SceneEventTest, ListenersMayRemoveThemselvesWhileTheEventRuns) {
     e.Invoke(1);
     e.Invoke(2);
     EXPECT_EQ(seen, (std::vector<int>{1, 10, 20}));
+}
+
+// A button wired to press itself, or two wired to each other, would recurse until the stack
+// overflows: the inner invocation is refused and named, each click runs once, and the event
+// works again afterwards.
+TEST(SceneEventTest, AnEventInvokedAgainFromInsideItselfIsRefused) {
+    World world;
+    LoadedScene scene = LoadSceneFromString(R"({"objects": [
+      {"name": "Self", "components": [{"type": "Button",
+         "onClick": {"calls": [{"target": "Self", "component": "Button", "method": "Press"}]}}]},
+      {"name": "A", "components": [{"type": "Button",
+         "onClick": {"calls": [{"target": "B", "component": "Button", "method": "Press"}]}}]},
+      {"name": "B", "components": [{"type": "Button",
+         "onClick": {"calls": [{"target": "A", "component": "Button", "method": "Press"}]}}]}
+    ]})",
+                                            "loops.json");
+    ASSERT_TRUE(scene.ok()) << scene.error;
+    struct Case {
+        int button;
+        std::vector<int> clicksPerButton;  // Self, A, B
+        const char* named;
+    };
+    const Case cases[] = {{0, {1, 0, 0}, "Self Button.Press"}, {1, {0, 1, 1}, "B Button.Press"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::vector<int> clicks(3, 0);
+        std::vector<int> ids;
+        for (int i = 0; i < 3; ++i)
+            ids.push_back(scene.roots[i]->GetComponent<Button>()->onClick.AddListener(
+                [&clicks, i] { ++clicks[i]; }));
+        LogCapture log;
+        scene.roots[c.button]->GetComponent<Button>()->Press();
+        EXPECT_EQ(clicks, c.clicksPerButton);
+        EXPECT_EQ(log.Count("invoked again while it runs"), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.named));
+        scene.roots[c.button]->GetComponent<Button>()->Press();
+        EXPECT_EQ(clicks[c.button], 2) << "the event runs again once the first run is over";
+        for (int i = 0; i < 3; ++i)
+            scene.roots[i]->GetComponent<Button>()->onClick.RemoveListener(ids[i]);
+    }
 }
 
 }  // namespace

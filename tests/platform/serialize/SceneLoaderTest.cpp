@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../storage/TempFolder.h"
 #include "platform/core/World.h"
 #include "platform/serialize/Dump.h"
 #include "platform/serialize/Reflect.h"
@@ -414,8 +415,8 @@ TEST_F(SceneLoaderTest, RejectedSceneLeavesTheWorldUntouched) {
 }
 
 TEST_F(SceneLoaderTest, FilesLoadAndDumpFromDisk) {
-    auto dir = std::filesystem::temp_directory_path() / ("pw_loader_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    engine::testing::TempFolder tmp;
+    const std::filesystem::path& dir = tmp.path();
     auto good = dir / "Good.json";
     auto bad = dir / "Bad.json";
     std::ofstream(good) << R"({"name":"Root","components":[{"type":"AllKinds","count":42}]})";
@@ -440,14 +441,13 @@ TEST_F(SceneLoaderTest, FilesLoadAndDumpFromDisk) {
     LoadedScene missing = LoadSceneFromFile(dir / "Missing.json");
     EXPECT_NE(missing.error.find("Missing.json: cannot read the file"), std::string::npos)
         << missing.error;
-    std::filesystem::remove_all(dir);
 }
 
 // The --dump command runs before any world exists.
 TEST(SceneLoaderDumpTest, DumpFileWorksWithoutAWorld) {
     ASSERT_EQ(World::current(), nullptr);
-    auto file = std::filesystem::temp_directory_path() /
-                ("pw_dump_" + std::to_string(::getpid()) + ".json");
+    engine::testing::TempFolder tmp;
+    const std::filesystem::path file = tmp / "dump.json";
     std::ofstream(file)
         << R"({"objects":[{"name":"A","components":[{"type":"AllKinds","target":"B"}]},{"name":"B"}]})";
     std::ostringstream out, err;
@@ -455,7 +455,6 @@ TEST(SceneLoaderDumpTest, DumpFileWorksWithoutAWorld) {
     EXPECT_NE(out.str().find("object \"B\""), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("target = \"B\""), std::string::npos) << out.str();
     EXPECT_EQ(World::current(), nullptr);
-    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Skeleton data parsing, playback (once, looped, speed), missing names and bone following.
 #include <gtest/gtest.h>
 
+#include "../storage/TempFolder.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/skeleton/Skeleton.h"
@@ -166,6 +167,10 @@ TEST_F(SkeletonTest, BadFilesNameTheFaultyEntry) {
         {R"({"bones": [{"name": "a"}], "animations": {"x": {"length": 1, "bones": {"a": {"rotate": [{"time": 2}]}}}}})",
          "time outside"},
         {"not json", "not a JSON object"},
+        // Beyond float range: it would become infinity, which no file can hold.
+        {R"({"bones": [{"name": "a", "x": 1e39}]})", "bones[0]: 'x' is out of range"},
+        {R"({"bones": [{"name": "a"}], "parts": [{"name": "p", "color": [1, 1, -1e300]}]})",
+         "'color' is out of range"},
     };
     for (const Case& c : cases) {
         try {
@@ -188,6 +193,28 @@ TEST_F(SkeletonTest, MissingDataFileLogsAndLeavesAnEmptySkeleton) {
     EXPECT_FALSE(s->valid());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot open skeleton file"));
     world.Step();  // updating an empty skeleton is harmless
+}
+
+// Ids name files in the content folder; one that leads outside it is refused even when the
+// file there is a valid skeleton.
+TEST_F(SkeletonTest, IdsOutsideTheContentFolderAreRefused) {
+    engine::testing::TempFolder outside;
+    engine::testing::WriteText(outside / "arm.json", kArm);
+    const std::string up = "../../../../../../../../../.." + outside.path().string() + "/arm";
+    const std::string ids[] = {(outside / "arm").string(), (outside / "arm.json").string(), up,
+                               "skeletons/../../" + outside.path().filename().string() + "/arm"};
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        EXPECT_THROW(SkeletonData::Get(id), SkeletonError);
+        LogCapture log;
+        auto* go = GameObject::Create("Outsider");
+        go->SetActive(false);
+        auto* s = go->AddComponent<SkeletonAnimation>();
+        s->skeletonData = {id};
+        go->SetActive(true);
+        EXPECT_FALSE(s->valid());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "inside the content folder"));
+    }
 }
 
 }  // namespace

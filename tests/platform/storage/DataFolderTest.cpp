@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "TempFolder.h"
 #include "platform/core/Log.h"
 
@@ -120,4 +123,22 @@ TEST_F(DataFolderTest, AFolderThatCannotBeCreatedIsAClearErrorLoggedOnce) {
 
     DataFolder::SetOverride(tmp / "file");
     EXPECT_FALSE(DataFolder::Ensure().ok()) << "an existing file is not a folder";
+}
+
+// A save killed half-way leaves ".GameData.gd.tmp-<pid>-..." behind; the next run's first use
+// of the folder removes it (and only it).
+TEST_F(DataFolderTest, FirstUseRemovesTemporariesOfInterruptedWrites) {
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    int status = 0;
+    ::waitpid(gone, &status, 0);
+    const std::string orphan = ".GameData.gd.tmp-" + std::to_string(gone) + "-0-5a5a";
+    WriteText(tmp / orphan, "half a save");
+    WriteText(tmp / "GameData.gd", "the save");
+    DataFolder::SetOverride(tmp.path());
+    LogCapture log;
+    EXPECT_EQ(DataFolder::Path(), tmp.path());
+    EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"GameData.gd"});
+    EXPECT_TRUE(log.Contains(LogLevel::Info, orphan));
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <functional>
 
 #include "TempFolder.h"
@@ -105,19 +107,109 @@ TEST(FilesTest, WriteCutShortByAFileSizeLimitKeepsTheOldFile) {
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"GameData.gd"});
 }
 
-TEST(FilesTest, WriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
+// No temporary file can be created beside the target (its name would be longer than a file
+// name may be, which stops the superuser as well as anyone): the old file stays.
+TEST(FilesTest, WriteThatCannotCreateItsTemporaryFileKeepsTheOldFile) {
     TempFolder dir;
-    const fs::path sub = dir / "ro";
-    fs::create_directories(sub);
-    WriteText(sub / "prefs.json", "old");
-    fs::permissions(sub, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    FileResult r = WriteFileAtomic(sub / "prefs.json", std::string_view("new"));
-    fs::permissions(sub, fs::perms::owner_write, fs::perm_options::add);
+    const fs::path file = dir / std::string(250, 'p');
+    WriteText(file, "old");
+    FileResult r = WriteFileAtomic(file, std::string_view("new"));
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.code, std::errc::permission_denied);
-    EXPECT_EQ(ReadText(sub / "prefs.json"), "old");
+    EXPECT_EQ(r.code, std::errc::filename_too_long);
+    EXPECT_NE(r.error.find("no temporary file"), std::string::npos) << r.error;
+    EXPECT_EQ(ReadText(file), "old");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{file.filename().string()});
+}
+
+TEST(FilesTest, ReadsRefuseFilesOverTheLimitBeforeReadingThem) {
+    TempFolder dir;
+    const fs::path file = dir / "huge.gd";
+    WriteText(file, "x");
+    fs::resize_file(file, kMaxReadBytes + 1);  // sparse: no disk space, no memory needed
+    auto huge = ReadFileBytes(file);
+    EXPECT_FALSE(huge.ok());
+    EXPECT_TRUE(huge.tooLarge()) << huge.error;
+    EXPECT_NE(huge.error.find("huge.gd"), std::string::npos) << huge.error;
+    EXPECT_TRUE(huge.value.empty());
+
+    WriteText(file, "0123456789");
+    EXPECT_TRUE(ReadFileText(file, {.maxBytes = 10}).ok()) << "the limit itself is allowed";
+    EXPECT_TRUE(ReadFileText(file, {.maxBytes = 9}).tooLarge());
+}
+
+TEST(FilesTest, ALinkIsFollowedOnlyWhenAllowed) {
+    TempFolder dir;
+    WriteText(dir / "target.txt", "outside");
+    fs::create_symlink(dir / "target.txt", dir / "link.txt");
+    EXPECT_EQ(ReadFileText(dir / "link.txt").value, "outside");
+    auto refused = ReadFileText(dir / "link.txt", {.followLinks = false});
+    EXPECT_FALSE(refused.ok());
+    EXPECT_FALSE(refused.notFound());
+    EXPECT_TRUE(refused.value.empty());
+}
+
+TEST(FilesTest, AnInjectedReadErrorFailsTheReadUntilTheFaultEnds) {
+    TempFolder dir;
+    WriteText(dir / "save.gd", "contents");
+    {
+        ScopedFileFault fault(FileOp::Read, EIO);
+        auto r = ReadFileBytes(dir / "save.gd");
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.code, std::errc::io_error);
+        EXPECT_TRUE(r.value.empty());
+    }
+    EXPECT_EQ(ReadFileText(dir / "save.gd").value, "contents");
+}
+
+TEST(FilesTest, MoveAsideTakesTheFirstFreeNumberedName) {
+    TempFolder dir;
+    WriteText(dir / "GameData.gd.bad", "first");
+    WriteText(dir / "GameData.gd.bad.2", "third");
+    const std::string expected[] = {"GameData.gd.bad.1", "GameData.gd.bad.3"};
+    for (const std::string& name : expected) {
+        WriteText(dir / "GameData.gd", "damaged " + name);
+        auto moved = MoveAside(dir / "GameData.gd");
+        ASSERT_TRUE(moved.ok()) << moved.error;
+        EXPECT_EQ(moved.value, dir / name);
+        EXPECT_EQ(ReadText(dir / name), "damaged " + name);
+        EXPECT_FALSE(fs::exists(dir / "GameData.gd"));
+    }
+    EXPECT_EQ(ReadText(dir / "GameData.gd.bad"), "first");
+    EXPECT_EQ(ReadText(dir / "GameData.gd.bad.2"), "third");
+
+    EXPECT_TRUE(MoveAside(dir / "absent.gd").notFound());
+    WriteText(dir / "GameData.gd", "stays");
+    ScopedFileFault fault(FileOp::MoveAside, EBUSY);
+    EXPECT_FALSE(MoveAside(dir / "GameData.gd").ok());
+    EXPECT_EQ(ReadText(dir / "GameData.gd"), "stays");
+}
+
+// A process killed in the middle of a write leaves its temporary file; only those of writers
+// that are gone are removed, and nothing that merely looks similar.
+TEST(FilesTest, RemoveStaleTemporariesRemovesOnlyOrphansOfOurOwnPattern) {
+    TempFolder dir;
+    // A child that exits at once gives a pid that is certainly not running any more.
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    int status = 0;
+    ::waitpid(gone, &status, 0);
+    const std::string orphan = ".GameData.gd.tmp-" + std::to_string(gone) + "-3-1f2e";
+    const std::string ours = ".prefs.json.tmp-" + std::to_string(::getpid()) + "-0-abc";
+    const std::string look_alikes[] = {"GameData.gd", ".GameData.gd.tmp-notapid-1-2",
+                                       "notes.tmp-" + std::to_string(gone) + "-1-2",
+                                       ".x.tmp-" + std::to_string(gone) + "-1-zz"};
+    WriteText(dir / orphan, "half a save");
+    WriteText(dir / ours, "being written");
+    for (const std::string& n : look_alikes)
+        WriteText(dir / n, "keep");
+
+    auto removed = RemoveStaleTemporaries(dir.path());
+    EXPECT_EQ(removed, std::vector<fs::path>{dir / orphan});
+    EXPECT_FALSE(fs::exists(dir / orphan));
+    EXPECT_TRUE(fs::exists(dir / ours)) << "a write of this process may still be running";
+    for (const std::string& n : look_alikes)
+        EXPECT_TRUE(fs::exists(dir / n)) << n;
 }
 
 TEST(FilesTest, CopyFileCopiesAndAFailedCopyLeavesTheDestination) {

@@ -3,16 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
-
-#include <unistd.h>
+#include <optional>
 
 #include "TempFolder.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/Files.h"
 
 using namespace engine;
 using engine::testing::ReadText;
@@ -212,20 +214,62 @@ TEST_F(PrefsTest, TheFileIsReadableJsonWithOneSectionPerType) {
 }
 
 TEST_F(PrefsTest, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
     WriteText(tmp / "prefs.json", "{ damaged");
-    fs::permissions(tmp.path(), fs::perms::owner_write, fs::perm_options::remove);
     LogCapture log;
-    EXPECT_FALSE(Prefs::HasKey("a"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot move the damaged preferences file"));
-    fs::permissions(tmp / "prefs.json", fs::perms::owner_write, fs::perm_options::add);
-    Prefs::SetInt("a", 1);
-    EXPECT_FALSE(Prefs::Save());
-    EXPECT_EQ(ReadText(tmp / "prefs.json"), "{ damaged");
-
-    fs::permissions(tmp.path(), fs::perms::owner_write, fs::perm_options::add);
+    {
+        ScopedFileFault noMove(FileOp::MoveAside, EBUSY);
+        EXPECT_FALSE(Prefs::HasKey("a"));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot move the damaged preferences file"));
+        Prefs::SetInt("a", 1);
+        EXPECT_FALSE(Prefs::Save());
+        EXPECT_EQ(ReadText(tmp / "prefs.json"), "{ damaged");
+    }
     EXPECT_TRUE(Prefs::Save()) << "moved aside on the next try, then written";
     EXPECT_EQ(ReadText(tmp / "prefs.json.bad"), "{ damaged");
     Reload();
     EXPECT_EQ(Prefs::GetInt("a"), 1);
+}
+
+// Files that are not a preferences file at all, as the superuser meets them too: each is moved
+// aside whole (never read into memory, never followed) and a good file follows.
+TEST_F(PrefsTest, OversizedLinkedAndUnreadableFilesAreMovedAside) {
+    TempFolder outside;
+    WriteText(outside / "target.json", R"({"format": 1, "int": {"a": 7}})");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        int readFault = 0;
+    };
+    const Case cases[] = {
+        {"sparse 30 GB file",
+         [](const fs::path& p) {
+             WriteText(p, "{");
+             fs::resize_file(p, 30ull << 30);
+         }},
+        {"a link to a file elsewhere",
+         [&](const fs::path& p) { fs::create_symlink(outside / "target.json", p); }},
+        {"a read error",
+         [](const fs::path& p) { WriteText(p, R"({"format": 1, "int": {"a": 7}})"); }, EIO},
+        {"a folder", [](const fs::path& p) { fs::create_directories(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        DataFolder::SetOverride(dir.path());
+        Reload();
+        c.make(dir / "prefs.json");
+        LogCapture log;
+        {
+            std::optional<ScopedFileFault> fault;
+            if (c.readFault) fault.emplace(FileOp::Read, c.readFault);
+            EXPECT_FALSE(Prefs::HasKey("a"));
+        }
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "prefs.json.bad"));
+        Prefs::SetInt("b", 2);
+        ASSERT_TRUE(Prefs::Save());
+        Reload();
+        EXPECT_EQ(Prefs::GetInt("b"), 2);
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"prefs.json", "prefs.json.bad"}));
+    }
+    EXPECT_EQ(ReadText(outside / "target.json"), R"({"format": 1, "int": {"a": 7}})");
 }

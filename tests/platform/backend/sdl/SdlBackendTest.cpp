@@ -1,5 +1,6 @@
 // SDL window back-end: the letterboxed view, and a real window on SDL's off-screen video driver.
 #if PW_HAVE_SDL
+#include "../../storage/TempFolder.h"
 #include "platform/backend/sdl/SdlBackend.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,8 @@ TEST(SdlBackendWindow, DrawsMaskedSceneAndSavesIt) {
     backend->PollEvents();
     world.Step();
     backend->Draw(render.drawList());
-    const auto file = std::filesystem::temp_directory_path() / "pw_sdl_frame.png";
+    engine::testing::TempFolder tmp;
+    const auto file = tmp.path() / "frame.png";
     std::string error;
     ASSERT_TRUE(backend->SaveFrame(file, error)) << error;
     Image png;

@@ -44,7 +44,7 @@ Bytes NodeRecord(int32_t id, bool full, int32_t metadataId = 0) {
 
 TEST(NrbfReader, DotNetGameDataWithRectangularStructArrayAndForwardReferences) {
     const auto file = Vector("tvarney-game_data.dat");
-    if (!file) GTEST_SKIP() << "shared vectors not present";
+    PW_REQUIRE_NRBF_VECTOR(file);
     const Document doc = Read(*file);
     EXPECT_EQ(doc.rootId, 1);
     EXPECT_EQ(doc.headerId, -1);
@@ -99,7 +99,7 @@ TEST(NrbfReader, DotNetGameDataWithRectangularStructArrayAndForwardReferences) {
 
 TEST(NrbfReader, DotNetPrimitivesAndStopAtMessageEnd) {
     const auto file = Vector("tvarney-primitives.dat");
-    if (!file) GTEST_SKIP() << "shared vectors not present";
+    PW_REQUIRE_NRBF_VECTOR(file);
     const Document doc = Read(*file);
     const ClassObject& p = *doc.root.AsObject();
     EXPECT_EQ(p.name(), "TestData.Primitives");
@@ -128,7 +128,7 @@ TEST(NrbfReader, DotNetPrimitivesAndStopAtMessageEnd) {
 
 TEST(NrbfReader, DotNetEmptyStringIsNotNull) {
     const auto file = Vector("tvarney-empty_string.dat");
-    if (!file) GTEST_SKIP() << "shared vectors not present";
+    PW_REQUIRE_NRBF_VECTOR(file);
     const Document doc = Read(*file);
     const ClassObject& e = *doc.root.AsObject();
     EXPECT_EQ(e.name(), "TestData.Entity");
@@ -141,7 +141,7 @@ TEST(NrbfReader, DotNetEmptyStringIsNotNull) {
 
 TEST(NrbfReader, DotNetStringArrayWithNullRunsAndSharedStrings) {
     const auto file = Vector("tvarney-string_array.dat");
-    if (!file) GTEST_SKIP() << "shared vectors not present";
+    PW_REQUIRE_NRBF_VECTOR(file);
     const Document doc = Read(*file);
     const Array& a = *doc.root.AsArray();
     EXPECT_EQ(a.elementType, TypeInfo::String());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -168,4 +169,22 @@ inline std::filesystem::path VectorPath(std::string_view name) {
     return std::filesystem::path(PW_SHARED_DIR) / "nrbf-vectors" / name;
 }
 
+// True in a CI run (CI=true), where a test that cannot run must fail rather than skip.
+inline bool InCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string_view(ci) == "true";
+}
+
 }  // namespace nrbf_test
+
+// The streams written by .NET live in ../shared/nrbf-vectors beside the checkout. Without them a
+// developer's run skips these tests; CI must run them, so there they fail.
+#define PW_REQUIRE_NRBF_VECTOR(file)                                                            \
+    do {                                                                                        \
+        if (!(file)) {                                                                          \
+            if (nrbf_test::InCi())                                                              \
+                FAIL() << "the .NET vectors are missing from " << PW_SHARED_DIR                 \
+                       << "/nrbf-vectors (CI=true)";                                            \
+            GTEST_SKIP() << "the .NET vectors are not in " << PW_SHARED_DIR << "/nrbf-vectors"; \
+        }                                                                                       \
+    } while (false)

@@ -147,7 +147,7 @@ TEST(NrbfWriter, RewritingDotNetStreamsReproducesTheirBytes) {
     for (const char* name : {"tvarney-game_data.dat", "tvarney-primitives.dat",
                              "tvarney-empty_string.dat", "tvarney-string_array.dat"}) {
         const auto file = nrbf_test::ReadFile(nrbf_test::VectorPath(name));
-        if (!file) GTEST_SKIP() << "shared vectors not present";
+        PW_REQUIRE_NRBF_VECTOR(file);
         const Document doc = Read(*file);
         const std::vector<uint8_t> original(file->begin(),
                                             file->begin() + static_cast<long>(doc.endOffset));

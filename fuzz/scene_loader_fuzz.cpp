@@ -1,0 +1,44 @@
+// libFuzzer target: the scene and template loader on any text, and the writer on every tree the
+// loader accepts (what it writes must load again and write the same text).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/serialize/SceneLoader.h"
+
+namespace {
+
+[[noreturn]] void Fault(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "scene loader fuzz: %s\n%s\n", what, detail.c_str());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Every rejected input would print its error; the fuzzer only needs the verdict.
+    engine::Log::SetConsoleEnabled(false);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    engine::World world;
+    // A scene file with several roots: loading must never crash, whatever it holds.
+    (void)engine::LoadObjectsFromString(text, "fuzz.json");
+
+    engine::LoadedTree first = engine::LoadTreeFromString(text, "fuzz.json");
+    if (!first.ok()) return 0;
+    const std::string written = engine::SaveTreeToString(*first.root);
+    engine::LoadedTree second = engine::LoadTreeFromString(written, "written.json");
+    if (!second.ok()) Fault("a written tree does not load again:", second.error + "\n" + written);
+    const std::string rewritten = engine::SaveTreeToString(*second.root);
+    if (rewritten != written) Fault("the second write differs:", written + "\n---\n" + rewritten);
+    return 0;
+}
