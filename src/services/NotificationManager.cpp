@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/localization/Localization.h"
 #include "services/Mobile_Notification.h"
 
 PW_REGISTER_COMPONENT(NotificationManager);
@@ -63,6 +64,23 @@ void NotificationManager::Start() {
     normalCotent = {Mobile_Notification::content_1, Mobile_Notification::content_2,
                     Mobile_Notification::content_3};
     dailyrewardCotent = {Mobile_Notification::content_1, Mobile_Notification::content_3};
+}
+
+std::string NotificationManager::Translated(const std::string& english) {
+    static constexpr std::pair<const char*, const char*> kKeys[] = {
+        {Mobile_Notification::content_1, "Notify_1"},
+        {Mobile_Notification::content_2, "Notify_2"},
+        {Mobile_Notification::content_3, "Notify_3"},
+    };
+    for (const auto& [text, key] : kKeys) {
+        if (english != text) continue;
+        // Without the tables (or the key) the game's own English text is the reminder.
+        if (!engine::Localization::HasKey(key) ||
+            engine::Localization::CurrentLanguage().empty())
+            return english;
+        return engine::Localization::Translate(key);
+    }
+    return english;
 }
 
 void NotificationManager::OnDestroy() {
@@ -120,7 +138,7 @@ void NotificationManager::SetupPushNotify(int notificationId, int days, int hour
     const StageData* stage = DataManager::CurrentStage();
     engine::sdk::LocalNotification n;
     n.Title = engine::Application::productName();
-    n.Text = ReplacePlaceholder(texts[chosen], std::to_string(stage ? stage->index : 0));
+    n.Text = ReplacePlaceholder(Translated(texts[chosen]), std::to_string(stage ? stage->index : 0));
     n.SmallIcon = "icon_0";
     n.LargeIcon = "icon_1";
     n.FireTime = FireTime(engine::sdk::DeviceClock::Now(), days, hours, minutes);

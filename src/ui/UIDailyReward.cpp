@@ -21,6 +21,7 @@ void UIDailyReward::Fields(engine::FieldList<UIDailyReward>& f) {
         .Add("lstAmountReward", &UIDailyReward::lstAmountReward)
         .Add("receiveRewardBtn", &UIDailyReward::receiveRewardBtn)
         .Add("receiveRewardByAdsBtn", &UIDailyReward::receiveRewardByAdsBtn)
+        .Add("waitingTip", &UIDailyReward::waitingTip)
         .Add("totalBrainTxt", &UIDailyReward::totalBrainTxt);
 }
 
@@ -161,6 +162,7 @@ engine::Sequence UIDailyReward::WaitForClaimButtons() {
 void UIDailyReward::SetClaimButtons(bool shown) {
     if (engine::GameObject* b = receiveRewardBtn.get()) b->SetActive(shown);
     if (engine::GameObject* b = receiveRewardByAdsBtn.get()) b->SetActive(shown);
+    if (engine::GameObject* tip = waitingTip.get()) tip->SetActive(!shown);
 }
 
 void UIDailyReward::AddBrainPoint(bool isReceiveByAds) {

@@ -31,6 +31,7 @@ class UIDailyReward : public UICore {
     std::vector<engine::Ref<engine::GameObject>> lstAmountReward;  // each with a text label
     engine::Ref<engine::GameObject> receiveRewardBtn;
     engine::Ref<engine::GameObject> receiveRewardByAdsBtn;
+    engine::Ref<engine::GameObject> waitingTip;  // shown in the buttons' place while they are hidden
     engine::Ref<engine::Text> totalBrainTxt;
     std::shared_ptr<UserData> userData;  // from data load on
 

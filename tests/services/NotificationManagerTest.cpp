@@ -8,6 +8,7 @@
 
 #include "ServicesFixture.h"
 #include "platform/core/Log.h"
+#include "platform/localization/Localization.h"
 #include "services/Mobile_Notification.h"
 
 namespace {
@@ -131,6 +132,43 @@ TEST_F(NotificationManagerTest, FirstTextCarriesTheCatalogueIndex) {
     EXPECT_EQ(seen, (std::set<std::string>{"Yesterday, you pass level 11, let's make new goals!",
                                            Mobile_Notification::content_2,
                                            Mobile_Notification::content_3}));
+}
+
+TEST_F(NotificationManagerTest, RemindersSpeakTheCurrentLanguage) {
+    using engine::Localization;
+    Start();
+    ASSERT_TRUE(Localization::LoadTables("Localization"));
+    DataManager::stagesAsset()->list[4].isUnlocked = true;
+    DataManager::stagesAsset()->StageSelect(4);
+    struct Case {
+        const char* language;
+        std::string first;  // the level-index text, with {0} filled in
+        const char* marker;  // a word found in one of the two other texts
+    };
+    for (const Case& c :
+         {Case{"English", "Yesterday, you pass level 4, let's make new goals!", "explore"},
+          Case{"Vietnamese", "Hôm qua bạn đã vượt màn 4, hãy đặt mục tiêu mới nào!", "khám phá"},
+          Case{"Russian", "Вчера ты прошёл уровень 4, пора ставить новые цели!", "уровни"},
+          Case{"Turkish", "Dün 4. bölümü geçtin, hadi yeni hedefler koyalım!", "bölümler"}}) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(Localization::SetCurrentLanguage(c.language));
+        std::set<std::string> seen;
+        for (int i = 0; i < 200 && seen.size() < 3; ++i) {
+            NotificationManager::SetupPushNotify(10002, 3, 8, 0);
+            seen.insert(Find(10002)->notification.Text);
+        }
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen.count(c.first), 1u);
+        bool marked = false;
+        for (const auto& text : seen) marked |= text.find(c.marker) != std::string::npos;
+        EXPECT_TRUE(marked);
+    }
+    // The game's own English texts, word for word.
+    ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
+    for (const char* text : {Mobile_Notification::content_1, Mobile_Notification::content_2,
+                             Mobile_Notification::content_3})
+        EXPECT_EQ(NotificationManager::Translated(text), text);
+    Localization::Reset();
 }
 
 TEST_F(NotificationManagerTest, LaunchClearsRemindersOfEarlierRuns) {

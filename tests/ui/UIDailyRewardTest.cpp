@@ -6,6 +6,7 @@
 
 #include "../levelflow/LevelFlowFixture.h"
 #include "data/DataManager.h"
+#include "platform/sdk/SdkRuntime.h"
 #include "platform/time/UnbiasedClock.h"
 #include "platform/ui/Canvas.h"
 #include "ui/UIManager.h"
@@ -50,6 +51,7 @@ class UIDailyRewardTest : public levelflow_testing::WorldFixture {
         daily->receiveRewardByAdsBtn = GameObject::Create("ClaimTwice", go->transform());
         daily->receiveRewardBtn->SetActive(false);  // shown once an advertisement is ready
         daily->receiveRewardByAdsBtn->SetActive(false);
+        daily->waitingTip = GameObject::Create("Tip", go->transform());
         daily->totalBrainTxt =
             GameObject::Create("Total", go->transform())->AddComponent<engine::Text>();
         GameObject::Create("DataManager")->AddComponent<DataManager>();
@@ -90,6 +92,17 @@ TEST_F(UIDailyRewardTest, ANewPlayerIsOfferedTheFirstSlot) {
     // No advertisement is ready: the claim buttons stay hidden.
     world->RunFor(3);
     EXPECT_FALSE(daily->receiveRewardBtn->activeSelf());
+    EXPECT_TRUE(daily->waitingTip->activeSelf());  // the card's lower part is not left empty
+    // Once an advertisement can pay, the buttons take the tip's place.
+    engine::sdk::SdkRuntime::Settings().editor = true;  // a rewarded video is always ready
+    world->RunFor(1.5);
+    engine::sdk::SdkRuntime::Settings().editor = false;
+    EXPECT_TRUE(daily->receiveRewardBtn->activeSelf());
+    EXPECT_TRUE(daily->receiveRewardByAdsBtn->activeSelf());
+    EXPECT_FALSE(daily->waitingTip->activeSelf());
+    daily->AddBrainPoint(false);
+    EXPECT_FALSE(daily->receiveRewardBtn->activeSelf());
+    EXPECT_TRUE(daily->waitingTip->activeSelf());
 }
 
 TEST_F(UIDailyRewardTest, AClaimPaysOncePerDateAndTheNextDateOffersTheNextSlot) {

@@ -137,6 +137,7 @@ void SkeletonAnimation::Fields(FieldList<SkeletonAnimation>& f) {
     f.Add("skeletonData", &SkeletonAnimation::skeletonData);
     f.Add("animationName", &SkeletonAnimation::animationName);
     f.Add("loop", &SkeletonAnimation::loop);
+    f.Add("restartOnEnable", &SkeletonAnimation::restartOnEnable);
     f.Add("timeScale", &SkeletonAnimation::timeScale);
     f.Add("color", &SkeletonAnimation::color);
     f.Inherit<Renderer>();
@@ -144,6 +145,12 @@ void SkeletonAnimation::Fields(FieldList<SkeletonAnimation>& f) {
 
 void SkeletonAnimation::Awake() {
     Initialize();
+}
+
+void SkeletonAnimation::OnEnable() {
+    Renderer::OnEnable();
+    if (restartOnEnable && valid() && !animationName.empty())
+        instance_.SetAnimation(0, animationName, loop);
 }
 
 void SkeletonAnimation::Initialize() {

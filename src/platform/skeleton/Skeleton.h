@@ -98,6 +98,7 @@ class SkeletonAnimation : public Renderer {
     ContentId skeletonData;     // "skeletons/<name>"
     std::string animationName;  // played from Awake when set
     bool loop = true;
+    bool restartOnEnable = false;  // plays animationName from its start each time it is enabled
     float timeScale = 1;  // speed of the whole skeleton
     Color color;
 
@@ -105,6 +106,7 @@ class SkeletonAnimation : public Renderer {
 
     bool receivesFrameCallbacks() const override { return true; }
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
     void Draw(DrawList& list, const RenderContext& context) override;
 

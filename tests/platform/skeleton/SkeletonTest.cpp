@@ -82,6 +82,27 @@ TEST_F(SkeletonTest, OnceHoldsTheLastPoseAndCompletesOnce) {
     EXPECT_TRUE(s->skeleton().current()->isComplete());
 }
 
+// An effect that is switched on for each showing plays from its start every time, but only when
+// it asks to: other skeletons carry on where they were.
+TEST_F(SkeletonTest, RestartOnEnablePlaysFromTheStartAtEachShowing) {
+    for (bool restart : {true, false}) {
+        SCOPED_TRACE(restart);
+        SkeletonAnimation* s = Spawn();
+        s->animationName = "2";
+        s->loop = false;
+        s->restartOnEnable = restart;
+        s->PlayAnimation("2", false);
+        world.RunFor(1.0);
+        ASSERT_NEAR(s->skeleton().BoneRotation("arm"), 90, 1e-3);
+        s->gameObject()->SetActive(false);
+        s->gameObject()->SetActive(true);
+        world.RunFor(0.25);
+        EXPECT_NEAR(s->skeleton().BoneRotation("arm"), restart ? 45 : 90, 1.0);
+        Destroy(s->gameObject());
+        world.Step();
+    }
+}
+
 TEST_F(SkeletonTest, LoopWrapsAndCompletesEveryPass) {
     SkeletonAnimation* s = Spawn();
     int completes = 0;
