@@ -44,6 +44,9 @@ PW_REGISTER_COMPONENT(UIListLevelMap);
 void UIListLevelMap::Awake() {
     UICore::Awake();
     DataManager::OnDataLoaded.Add(this, [this] { BuildMap(); });
+    // A map first shown after the data loaded (a panel that starts hidden wakes only then)
+    // builds at once.
+    if (DataManager::userData()) BuildMap();
 }
 
 void UIListLevelMap::OnDestroy() {

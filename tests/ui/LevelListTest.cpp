@@ -286,6 +286,23 @@ TEST_F(LevelMapTest, TenStagesFillTheTwoBottomSegmentsAndHideTheRest) {
     EXPECT_EQ(map->uILevels[7]->text->text, "8");
 }
 
+TEST_F(LevelMapTest, AMapThatWakesAfterTheDataLoadedBuildsAtOnce) {
+    Progress(3, 2);
+    GameObject* late = GameObject::Create("LateMap", canvas->transform());
+    late->SetActive(false);
+    late->AddComponent<RectTransform>();
+    late->AddComponent<UIAnimation>()->hideAtStart = false;
+    auto* map2 = late->AddComponent<UIListLevelMap>();
+    map2->content = map->content;
+    map2->sr = map->sr;
+    map2->mapPrefab = map->mapPrefab;
+    world->Step();  // the data manager loads while the map sleeps
+    EXPECT_FALSE(map2->dataLoaded);
+    late->SetActive(true);
+    EXPECT_TRUE(map2->dataLoaded);
+    EXPECT_EQ(map2->uILevels.size(), 10u);
+}
+
 TEST_F(LevelMapTest, MoreStagesThanSlotsGetMoreSegments) {
     stages->AddLevel(37);
     Progress(1, 0);
