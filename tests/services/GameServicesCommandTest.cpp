@@ -86,8 +86,13 @@ TEST(GameServicesCommandTest, AutoplayLogsEachLevelOnceAndItsFirstPass) {
     // The last level unlocks nothing, so every level but the last counts as a first pass.
     auto passes = Named(lines, "level_pass");
     ASSERT_EQ(passes.size(), static_cast<size_t>(levels - 1));
+    // Passes come in catalogue order; a catalogue may skip level numbers.
+    std::ifstream stagesFile(std::string(PW_CONTENT_DIR) + "/data/Stages.json");
+    const nlohmann::json stages = nlohmann::json::parse(stagesFile, nullptr, false);
+    ASSERT_TRUE(stages.contains("list"));
+    ASSERT_GE(stages["list"].size(), passes.size());
     for (size_t i = 0; i < passes.size(); ++i) {
-        EXPECT_EQ(passes[i]["params"]["Level"], std::to_string(i + 1));
+        EXPECT_EQ(passes[i]["params"]["Level"], std::to_string(stages["list"][i]["level"].get<int>()));
         // The first level's tutorial hand appears after 0.5 s and counts as a hint shown; the
         // other tutorial levels are solved before their hand's 10 s.
         EXPECT_EQ(passes[i]["params"]["UseHint"], i == 0 ? "_yes" : "_no") << "level " << i + 1;
