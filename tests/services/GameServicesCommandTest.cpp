@@ -78,8 +78,17 @@ TEST(GameServicesCommandTest, AutoplayLogsEachLevelOnceAndItsFirstPass) {
     // The last level unlocks nothing, so every level but the last counts as a first pass.
     auto passes = Named(lines, "level_pass");
     ASSERT_EQ(passes.size(), static_cast<size_t>(levels - 1));
+    // Levels are played in catalogue order; their numbers may leave gaps.
+    std::vector<std::string> numbers;
+    {
+        std::ifstream in(std::string(PW_CONTENT_DIR) + "/data/Stages.json");
+        const nlohmann::json catalogue = nlohmann::json::parse(in);
+        for (const auto& s : catalogue.at("list"))
+            numbers.push_back(std::to_string(s["level"].get<int>()));
+    }
+    ASSERT_GE(numbers.size(), passes.size());
     for (size_t i = 0; i < passes.size(); ++i) {
-        EXPECT_EQ(passes[i]["params"]["Level"], std::to_string(i + 1));
+        EXPECT_EQ(passes[i]["params"]["Level"], numbers[i]);
         // The first level's tutorial hand appears after 0.5 s and counts as a hint shown; the
         // other tutorial levels are solved before their hand's 10 s.
         EXPECT_EQ(passes[i]["params"]["UseHint"], i == 0 ? "_yes" : "_no") << "level " << i + 1;
