@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -108,6 +109,15 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 // A name that no other writer in this or another process uses at the same time; O_EXCL on
 // creation settles the rare collision.
+std::function<void(const fs::path&)>& ChangeHook() {
+    static std::function<void(const fs::path&)> hook;
+    return hook;
+}
+
+void NotifyChanged(const fs::path& path) {
+    if (const auto& hook = ChangeHook()) hook(path);
+}
+
 fs::path TempNameFor(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
     auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -120,6 +130,10 @@ fs::path TempNameFor(const fs::path& target) {
 }
 
 }  // namespace
+
+void SetFileChangeHook(std::function<void(const fs::path&)> hook) {
+    ChangeHook() = std::move(hook);
+}
 
 FileValue<Bytes> ReadFileBytes(const fs::path& path) {
     return ReadAll<Bytes>(path);
@@ -167,6 +181,7 @@ FileResult WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> b
         Fd dirGuard(dirFd);
         (void)::fsync(dirFd);
     }
+    NotifyChanged(path);
     return {};
 }
 
@@ -198,6 +213,7 @@ FileResult RemoveFile(const fs::path& path) {
         int err = errno;
         if (err != ENOENT) return Failure("cannot remove " + Quote(path), err);
     }
+    NotifyChanged(path);
     return {};
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,5 +47,9 @@ FileResult CopyFile(const std::filesystem::path& from, const std::filesystem::pa
 
 // Removes a file. A file that is already absent counts as removed; a folder is refused.
 FileResult RemoveFile(const std::filesystem::path& path);
+
+// Called with the path after every successful atomic write and removal, so a platform whose
+// storage is not durable by itself (the browser's) can persist the change. Null removes it.
+void SetFileChangeHook(std::function<void(const std::filesystem::path&)> hook);
 
 }  // namespace engine

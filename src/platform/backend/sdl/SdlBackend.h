@@ -27,6 +27,11 @@ class SdlBackend final : public Backend {
     BackendEvents PollEvents() override;
     void Draw(const DrawList& list) override;
     bool SaveFrame(const std::filesystem::path& png, std::string& error) override;
+    // Real time, the default sound device (SdlAudio) and links opened by the desktop launcher.
+    std::unique_ptr<Clock> CreateClock() override;
+    std::unique_ptr<AudioOutput> OpenAudio() override;
+    bool opensUrls() const override { return true; }
+    bool OpenUrl(const std::string& url, std::string& error) override;
 
     // The view inside the drawable area: a 9:16 or taller area, centred with bars on the sides
     // when the window is wider. Pixels of the drawable, origin top left.
