@@ -1,0 +1,252 @@
+// Images, fonts, vibration, upper-casing and back-end choice in the browser build.
+#include "platform/backend/web/WebServices.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/backend/Backend.h"
+#include "platform/backend/ProcessInfo.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/web/WebBackend.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextCase.h"
+#include "platform/storage/Files.h"
+#include "platform/world2d/Screen.h"
+
+// clang-format off
+EM_JS(int, pw_js_image_size, (const char* path, int* size), {
+    return Module.pw.imageSize(UTF8ToString(path), size >> 2) ? 1 : 0;
+});
+EM_JS(void, pw_js_image_pixels, (const char* path, unsigned char* out), {
+    Module.pw.imagePixels(UTF8ToString(path), out);
+});
+EM_JS(void, pw_js_measure, (const char* utf8, float size, float wrap, float* out), {
+    Module.pw.measureText(UTF8ToString(utf8), size, wrap, out >> 2);
+});
+EM_JS(int, pw_js_rasterize, (const char* utf8, float size, float wrap, int align, int* dims), {
+    return Module.pw.rasterizeText(UTF8ToString(utf8), size, wrap, align, dims >> 2) ? 1 : 0;
+});
+EM_JS(void, pw_js_rasterized_pixels, (unsigned char* out), { Module.pw.rasterizedPixels(out); });
+EM_JS(int, pw_js_vibrate, (int ms), { return Module.pw.vibrate(ms) ? 1 : 0; });
+EM_JS(char*, pw_js_upper, (const char* utf8, const char* language), {
+    return stringToNewUTF8(Module.pw.upper(UTF8ToString(utf8), UTF8ToString(language)));
+});
+EM_JS(int, pw_js_canvas_pixels, (unsigned char* out, int width, int height), {
+    return Module.pw.canvasPixels(out, width, height) ? 1 : 0;
+});
+// clang-format on
+
+namespace engine {
+namespace {
+
+class WebImageCodec final : public ImageCodec {
+  public:
+    bool Decode(const std::filesystem::path& path, Image& out, std::string& error) override {
+        int size[2] = {0, 0};
+        const std::string p = path.lexically_normal().string();
+        if (!pw_js_image_size(p.c_str(), size)) {
+            error = "the page has not decoded this image";
+            return false;
+        }
+        out.width = size[0];
+        out.height = size[1];
+        out.rgba.assign(static_cast<size_t>(size[0]) * size[1] * 4, 0);
+        pw_js_image_pixels(p.c_str(), out.rgba.data());
+        return true;
+    }
+    bool WritePng(const std::filesystem::path& path, const Image& image,
+                  std::string& error) override {
+        FileResult r = WriteFileAtomic(path, EncodePng(image));
+        if (!r) error = r.error;
+        return r.ok();
+    }
+};
+
+class WebFontService final : public FontService {
+  public:
+    Vector2 Measure(std::string_view utf8, float sizePx, float wrapWidthPx) override {
+        float out[2] = {0, 0};
+        const std::string text(utf8);
+        pw_js_measure(text.c_str(), sizePx, wrapWidthPx, out);
+        return {out[0], out[1]};
+    }
+    bool Rasterize(std::string_view utf8, float sizePx, float wrapWidthPx, HorizontalAlign align,
+                   Image& out) override {
+        int dims[2] = {0, 0};
+        const std::string text(utf8);
+        if (text.empty() ||
+            !pw_js_rasterize(text.c_str(), sizePx, wrapWidthPx, static_cast<int>(align), dims))
+            return false;
+        out.width = dims[0];
+        out.height = dims[1];
+        out.rgba.assign(static_cast<size_t>(dims[0]) * dims[1] * 4, 0);
+        pw_js_rasterized_pixels(out.rgba.data());
+        return true;
+    }
+};
+
+// Pulse lengths in milliseconds: light taps for selections and impacts, longer for outcomes.
+int PulseMs(HapticType type) {
+    switch (type) {
+        case HapticType::Selection:
+        case HapticType::LightImpact:
+        case HapticType::SoftImpact:
+            return 10;
+        case HapticType::MediumImpact:
+        case HapticType::RigidImpact:
+            return 20;
+        case HapticType::HeavyImpact:
+        case HapticType::Success:
+            return 30;
+        case HapticType::Warning:
+        case HapticType::Failure:
+            return 50;
+    }
+    return 20;
+}
+
+class WebVibration final : public VibrationDevice {
+  public:
+    void Haptic(HapticType type, bool, bool) override {
+        // A browser has no haptics engine, only the motor: a short pulse stands for each kind.
+        if (!pw_js_vibrate(PulseMs(type)))
+            Log::Info("[Haptics] " + std::string(HapticTypeName(type)) + " (no vibration here)");
+    }
+    void Vibrate() override {
+        if (!pw_js_vibrate(400)) Log::Info("[Vibration] Vibrate (no vibration here)");
+    }
+};
+
+std::uint32_t Crc32(const std::uint8_t* data, size_t size, std::uint32_t crc = 0) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i)
+        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void PutU32(std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void Chunk(std::string& out, const char* type, const std::string& data) {
+    PutU32(out, static_cast<std::uint32_t>(data.size()));
+    std::string body = std::string(type, 4) + data;
+    out += body;
+    PutU32(out, Crc32(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+}
+
+}  // namespace
+
+std::string EncodePng(const Image& image) {
+    const int w = std::max(image.width, 0), h = std::max(image.height, 0);
+    std::string raw;  // filter byte 0, then the row
+    raw.reserve(static_cast<size_t>(h) * (w * 4 + 1));
+    for (int y = 0; y < h; ++y) {
+        raw += '\0';
+        raw.append(
+            reinterpret_cast<const char*>(image.rgba.data()) + static_cast<size_t>(y) * w * 4,
+            static_cast<size_t>(w) * 4);
+    }
+    std::string z = "\x78\x01";
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    size_t pos = 0;
+    do {
+        const size_t n = std::min<size_t>(65535, raw.size() - pos);
+        const bool last = pos + n == raw.size();
+        z += static_cast<char>(last ? 1 : 0);
+        z += static_cast<char>(n & 0xFF);
+        z += static_cast<char>(n >> 8);
+        z += static_cast<char>(~n & 0xFF);
+        z += static_cast<char>((~n >> 8) & 0xFF);
+        z.append(raw, pos, n);
+        pos += n;
+    } while (pos < raw.size());
+    PutU32(z, (b << 16) | a);
+
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string ihdr;
+    PutU32(ihdr, static_cast<std::uint32_t>(w));
+    PutU32(ihdr, static_cast<std::uint32_t>(h));
+    ihdr +=
+        std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, no interlace
+    Chunk(png, "IHDR", ihdr);
+    Chunk(png, "IDAT", z);
+    Chunk(png, "IEND", {});
+    return png;
+}
+
+std::shared_ptr<ImageCodec> MakeWebImageCodec() {
+    return std::make_shared<WebImageCodec>();
+}
+
+std::shared_ptr<FontService> MakeWebFontService() {
+    return std::make_shared<WebFontService>();
+}
+
+std::unique_ptr<VibrationDevice> MakeWebVibration() {
+    return std::make_unique<WebVibration>();
+}
+
+void InstallWebUpperCaser() {
+    TextCase::SetUpperCaser([](std::string_view utf8, std::string_view language) {
+        const std::string text(utf8), lang(language);
+        char* upper = pw_js_upper(text.c_str(), lang.c_str());
+        if (!upper) return TextCase::BuiltInUpper(utf8, language);
+        std::string out(upper);
+        std::free(upper);
+        return out;
+    });
+}
+
+bool SaveFrameAsPng(const std::filesystem::path& png, std::string& error) {
+    Image frame;
+    frame.width = Screen::width();
+    frame.height = Screen::height();
+    frame.rgba.assign(static_cast<size_t>(frame.width) * frame.height * 4, 0);
+    if (!pw_js_canvas_pixels(frame.rgba.data(), frame.width, frame.height)) {
+        error = "the canvas cannot be read back";
+        return false;
+    }
+    FileResult r = WriteFileAtomic(png, EncodePng(frame));
+    if (!r) error = r.error;
+    return r.ok();
+}
+
+// --- the engine's platform entry points in the browser ---------------------------------------
+
+std::filesystem::path ExecutableDir() {
+    return {};  // a page has no executable: the content is packed at PW_CONTENT_DIR
+}
+
+void InstallOffscreenServices() {
+    if (!ImageIO::codec()) ImageIO::SetCodec(MakeWebImageCodec());
+    if (!FontService::current()) FontService::Install(MakeWebFontService());
+}
+
+std::unique_ptr<Backend> CreateBackend(bool headless, int width, int height) {
+    InstallOffscreenServices();
+    InstallWebUpperCaser();
+    if (headless) return std::make_unique<HeadlessBackend>(width, height);
+    return std::make_unique<WebBackend>();
+}
+
+}  // namespace engine
