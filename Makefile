@@ -1,12 +1,17 @@
 # Puzzlewink: the two commands of the README. Each installs what is missing, configures,
 # builds and runs.
-.PHONY: play test deps build-dev build-release bench fuzz format clean
+.PHONY: play test deps build-dev build-release bench fuzz format clean web web-deps web-serve web-test \
+        web-measure
 
 # Debian packages the build, the tests and the game need (README lists why each is there).
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
             nlohmann-json3-dev libfmt-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
             libsdl2-mixer-dev librsvg2-bin fonts-dejavu-core clang libclang-rt-14-dev
+# The browser build and its test (README, "In the browser" says why each is there).
+WEB_PACKAGES := emscripten node-acorn nodejs npm chromium brotli python3 librsvg2-bin fonts-dejavu-core
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Port of `make web-serve` (127.0.0.1 only).
+WEB_PORT ?= 8613
 PLAY_ARGS ?=
 
 deps:
@@ -23,9 +28,35 @@ build-release: deps
 play: build-release
 	./build/release/puzzlewink $(PLAY_ARGS)
 
-test: build-dev
+# The web build and its browser test run too, so nothing that breaks the page lands unseen.
+test: build-dev web
 	@ctest --preset dev -j $(JOBS)
+	@python3 -m unittest discover -s web/test -p 'test_*.py'
+	@node web/test/play.mjs
 	@bash tools/fuzz-smoke.sh
+
+web-deps:
+	@bash tools/install-deps.sh $(WEB_PACKAGES)
+	@$(MAKE) --no-print-directory web/test/node_modules/.package-lock.json
+
+# playwright-core at the version pinned in web/test/package-lock.json (it drives Debian's chromium).
+web/test/node_modules/.package-lock.json: web/test/package-lock.json
+	npm ci --prefix web/test --no-audit --no-fund
+
+# build/web/: index.html, puzzlewink.{js,wasm,data}, manifest, service worker, icons, .br copies.
+web: web-deps
+	@NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+web-serve: web
+	python3 web/serve.py --port $(WEB_PORT)
+
+web-test: web
+	@node web/test/play.mjs
+
+# Sizes, throttled first-level time and frame times of the page (figures in the README).
+web-measure: web
+	@node web/test/measure.mjs
 
 bench: build-release
 	./build/release/pw_bench
