@@ -164,7 +164,43 @@ async function main() {
     await context.setOffline(false);
 
     if (log.errors.length) throw new Error('the page logged errors:\n  ' + log.errors.join('\n  '));
-    console.log(`web test: played ${LEVELS.join(', ')} by touch, progress kept (${init}), offline reload works; screenshots in ${shots}`);
+
+    // A damaged stored save: the message, a fresh player and the damaged bytes kept aside.
+    const damaged = 'not a save file';
+    await page.evaluate((text) => new Promise((resolve, reject) => {
+      FS.writeFile('/data/GameData.gd', text);
+      FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+    }), damaged);
+    since = log.mark();
+    await page.reload();
+    await log.waitFor(/^\[error\] \[LoadData\]: Exception: GameData/, since, 'the damaged save to be reported');
+    const fresh = await log.waitFor(/^INIT /, since, 'a level after the damaged save');
+    if (fresh !== 'INIT Level_1') throw new Error(`a damaged save should start a fresh player, got "${fresh}"`);
+    const kept = await page.evaluate(() => {
+      const bad = FS.analyzePath('/data/GameData.gd.bad');
+      return bad.exists ? FS.readFile('/data/GameData.gd.bad', { encoding: 'utf8' }) : null;
+    });
+    if (kept !== damaged) throw new Error(`the damaged save was not kept as GameData.gd.bad (${kept})`);
+    const unexpected = log.errors.filter((e) => !e.startsWith('[error] [LoadData]: Exception: GameData'));
+    if (unexpected.length) throw new Error('the page logged errors:\n  ' + unexpected.join('\n  '));
+
+    // Hiding the page pauses the game at once; leaving it runs the quit callbacks (the save).
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    since = log.mark();
+    await setHidden(true);
+    await log.waitFor(/^\[Web\] the page is hidden: pausing$/, since, 'the pause on hiding');
+    await setHidden(false);
+    await log.waitFor(/^\[Web\] the page is shown again: resuming$/, since, 'the resume on showing');
+    since = log.mark();
+    await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false })));
+    await log.waitFor(/^\[SaveData\] Done: GameData/, since, 'the save when the page goes away');
+    const afterQuit = log.errors.filter((e) => !e.startsWith('[error] [LoadData]: Exception: GameData'));
+    if (afterQuit.length) throw new Error('the page logged errors:\n  ' + afterQuit.join('\n  '));
+    console.log(`web test: played ${LEVELS.join(', ')} by touch, progress kept (${init}), offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves; screenshots in ${shots}`);
   } finally {
     if (context) await context.close();
     server.kill();

@@ -303,6 +303,8 @@ void WebBackend::OnPageEvent(int kind) {
         case kHidden:
         case kShown:
             // The page queued the visibility change: one frame delivers pause or resume now.
+            Log::Info(kind == kHidden ? "[Web] the page is hidden: pausing"
+                                      : "[Web] the page is shown again: resuming");
             Tick();
             if (kind == kHidden) FlushFiles();
             break;
