@@ -8,7 +8,7 @@ PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbe
             nlohmann-json3-dev libfmt-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
             libsdl2-mixer-dev librsvg2-bin fonts-dejavu-core clang libclang-rt-14-dev
 # The browser build and its test (README, "In the browser" says why each is there).
-WEB_PACKAGES := emscripten node-acorn nodejs npm chromium brotli python3 librsvg2-bin fonts-dejavu-core
+WEB_PACKAGES := emscripten node-acorn nodejs chromium brotli python3 librsvg2-bin fonts-dejavu-core
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Port of `make web-serve` (127.0.0.1 only).
 WEB_PORT ?= 8613
@@ -37,6 +37,8 @@ test: build-dev web
 
 web-deps:
 	@bash tools/install-deps.sh $(WEB_PACKAGES)
+	@# Some nodejs builds bring npm along; Debian's own ships it as a separate package.
+	@command -v npm >/dev/null || bash tools/install-deps.sh npm
 	@$(MAKE) --no-print-directory web/test/node_modules/.package-lock.json
 
 # playwright-core at the version pinned in web/test/package-lock.json (it drives Debian's chromium).

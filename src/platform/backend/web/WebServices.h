@@ -25,8 +25,4 @@ void InstallWebUpperCaser();
 // Writes the canvas's current pixels as a PNG file.
 bool SaveFrameAsPng(const std::filesystem::path& png, std::string& error);
 
-// An uncompressed but valid PNG (stored deflate blocks): the browser has no PNG encoder that
-// works synchronously, and frames are saved rarely.
-std::string EncodePng(const Image& image);
-
 }  // namespace engine
