@@ -10,6 +10,7 @@
 
 #include "platform/backend/web/WebAudio.h"
 #include "platform/backend/web/WebServices.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/world2d/Camera.h"
@@ -280,8 +281,16 @@ void WebBackend::RunFrames(std::function<bool()> frame, std::function<void()> fi
     pw_js_start_frames();
 }
 
-void WebBackend::Tick() {
+void WebBackend::Tick(bool paced) {
     if (!running_) return;
+    if (paced) {
+        // Animation frames come at the display's rate (120 Hz on some phones): keep to the
+        // game's target rate, with a little slack for the jitter of the callbacks.
+        const int fps = Application::targetFrameRate();
+        const double now = emscripten_get_now();
+        if (fps > 0 && lastFrameMs_ > 0 && now - lastFrameMs_ < 1000.0 / fps - 2.0) return;
+        lastFrameMs_ = now;
+    }
     if (!frame_()) End();
 }
 
@@ -298,14 +307,14 @@ void WebBackend::End() {
 void WebBackend::OnPageEvent(int kind) {
     switch (kind) {
         case 0:
-            Tick();
+            Tick(true);
             break;
         case kHidden:
         case kShown:
             // The page queued the visibility change: one frame delivers pause or resume now.
             Log::Info(kind == kHidden ? "[Web] the page is hidden: pausing"
                                       : "[Web] the page is shown again: resuming");
-            Tick();
+            Tick(false);
             if (kind == kHidden) FlushFiles();
             break;
         case kLeaving:

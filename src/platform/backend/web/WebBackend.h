@@ -39,7 +39,8 @@ class WebBackend final : public Backend {
     void OnPageEvent(int kind);
 
   private:
-    void Tick();
+    // One frame; `paced` frames (the animation callback's) keep to the target frame rate.
+    void Tick(bool paced);
     void End();
     void UpdateView();
 
@@ -47,6 +48,7 @@ class WebBackend final : public Backend {
     bool hidden_ = false;
     bool pointerDown_ = false;
     bool running_ = false;
+    double lastFrameMs_ = 0;  // when the last paced frame ran (page clock, milliseconds)
     std::function<bool()> frame_;
     std::function<void()> finish_;
     std::vector<float> buffer_;                   // the serialised frame handed to the page
