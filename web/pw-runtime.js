@@ -302,7 +302,7 @@ Module.pw = (function () {
   }
 
   // --- audio ---------------------------------------------------------------------------------
-  let audio = null, nextTime = 0, audioWanted = false;
+  let audio = null, nextTime = 0, audioWanted = false, audioFrames = 0;
   try { audio = new AudioContext({ latencyHint: 'interactive' }); } catch (e) { audio = null; }
   function resumeAudio() {
     if (!audio || document.hidden) return;
@@ -408,6 +408,8 @@ Module.pw = (function () {
     stopFrames: () => { framesOn = false; },
     audioRate: () => (audio ? audio.sampleRate : 44100),
     audioRunning: () => !!audio && audio.state === 'running',
+    // Frames handed to the speaker so far (the browser test checks that sound flows).
+    audioFramesSubmitted: () => audioFrames,
     audioQueuedSeconds: () => (audio ? Math.max(0, nextTime - audio.currentTime) : 0),
     audioSubmit: (index, frames) => {
       if (!audio) return;
@@ -420,6 +422,7 @@ Module.pw = (function () {
       if (nextTime < audio.currentTime + 0.005) nextTime = audio.currentTime + 0.005;  // after a gap
       src.start(nextTime);
       nextTime += frames / audio.sampleRate;
+      audioFrames += frames;
     },
     imageSize: (path, index) => {
       const img = images.get(path);

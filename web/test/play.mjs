@@ -4,7 +4,7 @@
 // kept, then plays offline from the service worker's cache. Screenshots go to build/web-test/.
 import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
-import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { accessSync, constants, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -24,8 +24,8 @@ function findOnPath(name) {
   throw new Error(`${name} is not on PATH (install the Debian package chromium)`);
 }
 
-function startServer() {
-  const server = spawn('python3', [path.join(repo, 'web', 'serve.py'), '--root', webRoot, '--port', '0', '--quiet'],
+function startServer(root) {
+  const server = spawn('python3', [path.join(repo, 'web', 'serve.py'), '--root', root, '--port', '0', '--quiet'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     server.on('exit', (code) => reject(new Error(`the server stopped (status ${code})`)));
@@ -104,8 +104,13 @@ async function playSolution(page, cdp, solution) {
 
 async function main() {
   mkdirSync(shots, { recursive: true });
-  const { server, url } = await startServer();
-  const profile = mkdtempSync(path.join(tmpdir(), 'pw-web-test-'));
+  // A copy of the build is served, so the test can play a new build arriving over it.
+  const work = mkdtempSync(path.join(tmpdir(), 'pw-web-test-'));
+  const served = path.join(work, 'web');
+  cpSync(webRoot, served, { recursive: true });
+  const { server, url } = await startServer(served);
+  const profile = path.join(work, 'profile');
+  mkdirSync(profile);
   let context;
   try {
     context = await chromium.launchPersistentContext(profile, {
@@ -133,6 +138,9 @@ async function main() {
       const since = log.mark();
       await playSolution(page, cdp, solution);
       await log.waitFor(/^\[SaveData\] Done: GameData/, since, `${level}'s win to be saved`);
+      // The first touch lets the page start its sound.
+      if (!(await page.evaluate(() => Module.pw.audioRunning() && Module.pw.audioFramesSubmitted() > 0)))
+        throw new Error('no sound is queued after the first touch');
       await page.waitForTimeout(400);
       await page.screenshot({ path: path.join(shots, `level-${n + 1}-won.png`) });
       if (n + 1 < LEVELS.length) {
@@ -152,6 +160,33 @@ async function main() {
       throw new Error(`progress was lost: after the reload "${init}", before it "${lastInit}"`);
     await page.waitForTimeout(300);
     await page.screenshot({ path: path.join(shots, 'after-reload.png') });
+
+    // A new build replaces the cached one: the browser's check for a new worker (made here
+    // explicitly, as browsers time their own checks) installs it, it takes over and drops the
+    // old cache, and the next visit runs the new page.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const oldCaches = await page.evaluate(() => caches.keys());
+    const worker = readFileSync(path.join(served, 'sw.js'), 'utf8').replace(/const CACHE = '([^']+)'/, "const CACHE = '$1-next'");
+    writeFileSync(path.join(served, 'sw.js'), worker);
+    rmSync(path.join(served, 'sw.js.br'));
+    const page2 = readFileSync(path.join(served, 'index.html'), 'utf8').replace('<title>', '<meta name="pw-build" content="next">\n<title>');
+    writeFileSync(path.join(served, 'index.html'), page2);
+    rmSync(path.join(served, 'index.html.br'));
+    since = log.mark();
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    for (let waited = 0; ; waited += 100) {
+      const keys = await page.evaluate(() => caches.keys());
+      if (keys.length === 1 && keys[0].endsWith('-next')) break;
+      if (waited > STEP_TIMEOUT_MS) throw new Error(`the new build's worker did not take over (caches: ${keys}) ${JSON.stringify(await page.evaluate(async () => { const r = await navigator.serviceWorker.getRegistration(); return [!!r.installing, !!r.waiting, r.active?.state]; }))}`);
+      await page.waitForTimeout(100);
+    }
+    await page.reload();
+    await log.waitFor(/^INIT /, since, 'a level in the new build');
+    const marker = await page.evaluate(() => document.querySelector('meta[name="pw-build"]')?.content ?? null);
+    const newCaches = await page.evaluate(() => caches.keys());
+    if (marker !== 'next') throw new Error('the new build\'s page was not served after the update');
+    if (newCaches.length !== 1 || oldCaches.includes(newCaches[0]))
+      throw new Error(`the old build's cache was not replaced: before ${oldCaches}, after ${newCaches}`);
 
     // Offline: the service worker serves this build's files.
     await page.evaluate(() => navigator.serviceWorker.ready);
@@ -200,11 +235,11 @@ async function main() {
     await log.waitFor(/^\[SaveData\] Done: GameData/, since, 'the save when the page goes away');
     const afterQuit = log.errors.filter((e) => !e.startsWith('[error] [LoadData]: Exception: GameData'));
     if (afterQuit.length) throw new Error('the page logged errors:\n  ' + afterQuit.join('\n  '));
-    console.log(`web test: played ${LEVELS.join(', ')} by touch, progress kept (${init}), offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves; screenshots in ${shots}`);
+    console.log(`web test: played ${LEVELS.join(', ')} by touch, progress kept (${init}), a new build replaces the cached one, offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves; screenshots in ${shots}`);
   } finally {
     if (context) await context.close();
     server.kill();
-    rmSync(profile, { recursive: true, force: true });
+    rmSync(work, { recursive: true, force: true });
   }
 }
 
