@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "../tests/data/DotNetGameData.h"
 #include "data/DataManager.h"
 #include "data/GameDataCodec.h"
 #include "platform/core/Log.h"
@@ -56,61 +57,14 @@ class SaveFixture {
     DataManager* manager_ = nullptr;
 };
 
-// The bytes a .NET writer produces for `data`: every string instance written, the list grown
-// by Add (capacity a power of two, spare slots null).
-size_t DotNetSize(const GameData& data) {
-    const char* lib = GameDataCodec::kLibraryName;
-    const nrbf::TypeInfo stageType = nrbf::TypeInfo::Class("StageData", lib);
-    std::vector<nrbf::Value> items;
-    for (const StageData& s : data.stages)
-        items.push_back(
-            nrbf::ClassBuilder("StageData", lib)
-                .Int32("level", s.level)
-                .Single("percentPass", s.percentPass)
-                .Int32("failCount", s.failCount)
-                .Int32("winCount", s.winCount)
-                .String("name", s.name)
-                .String("id", s.id)
-                .String("idThumb", s.idThumb)
-                .Int32("index", s.index)
-                .String("description", s.description)
-                .Member("unlockType", nrbf::TypeInfo::Class("UnlockType", lib),
-                        nrbf::MakeEnum("UnlockType", lib, static_cast<std::int32_t>(s.unlockType)))
-                .Int32("unlockPrice", s.unlockPrice)
-                .Bool("isUnlocked", s.isUnlocked)
-                .Bool("isSelected", s.isSelected)
-                .Int32("count", s.count)
-                .Int32("countHit", s.countHit)
-                .Int32("unlockPay", s.unlockPay)
-                .Build());
-    const UserData& u = *data.user;
-    nrbf::Value user = nrbf::ClassBuilder("UserData", lib)
-                           .Bool("_isRemovedAds", u.isRemovedAds())
-                           .Int32("_brainPoint", u.brainPoint())
-                           .Int32("_currentIndexReward", u.currentIndexReward())
-                           .String("_dayReceiveDailyReward", u.dayReceiveDailyReward())
-                           .String("_dayOpenApp", u.dayOpenApp())
-                           .Bool("_isReceivedDailyReward", u.isReceivedDailyReward())
-                           .Bool("_isLockCheckIndex", u.isLockCheckIndex())
-                           .Build();
-    nrbf::Value root =
-        nrbf::ClassBuilder("GameData", lib)
-            .Member("user", nrbf::TypeInfo::Class("UserData", lib), user)
-            .Member("stages", nrbf::TypeInfo::SystemClass(nrbf::ListTypeName(stageType)),
-                    nrbf::MakeList(stageType, std::move(items)))
-            .Int32("typeMap", data.typeMap)
-            .Bool("isSetupRemoteConfig", data.isSetupRemoteConfig)
-            .Build();
-    return nrbf::Write(root).size();
-}
-
 // DataManager::Save: copy the catalogue, encode, write to a temporary file, flush, rename.
 void BM_Save(benchmark::State& state) {
     SaveFixture fixture(static_cast<int>(state.range(0)));
     for (auto _ : state)
         fixture.manager().Save();
     state.counters["file_bytes"] = static_cast<double>(fixture.fileSize());
-    state.counters["dotnet_bytes"] = static_cast<double>(DotNetSize(*DataManager::gameData()));
+    state.counters["dotnet_bytes"] =
+        static_cast<double>(nrbf::Write(savetest::DotNetGraph(*DataManager::gameData())).size());
 }
 BENCHMARK(BM_Save)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 

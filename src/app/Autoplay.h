@@ -1,16 +1,7 @@
 // The autoplay runner: plays every stage of the catalogue in order by feeding each level's
 // recorded solution (content/levels/<stage>.solution.json) through the normal pointer input,
-// prints one line per level and fails when a level does not finish in time.
-//
-// Solution file:
-//   {"level": "Level_1", "actions": [
-//       {"do": "wait", "seconds": 0.5},
-//       {"do": "tap", "world": [1.1, -0.8]},                  // or "screen": [px, py]
-//       {"do": "hold", "world": [0, 0], "seconds": 1.2},       // press, hold, release
-//       {"do": "drag", "world": [[0, 0], [1, 1], [2, 0]], "seconds": 0.8},
-//       {"do": "press", "object": "Canvas/Popup/ButtonNext"}]} // a named object's centre
-// World points are world units; screen points are pixels from the bottom-left corner.
-// The game never reads these files.
+// prints one line per level and fails when a level does not finish in time. The solution format
+// is described in app/Solution.h.
 #pragma once
 
 #include <cstdint>
@@ -21,31 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Solution.h"
 #include "foundation/EventDispatcher.h"
 #include "platform/core/Object.h"
 #include "platform/math/Vector.h"
 #include "platform/sequence/Sequence.h"
 
 namespace app {
-
-struct SolutionAction {
-    enum class Kind { Wait, Tap, Hold, Drag, Press };
-    Kind kind = Kind::Wait;
-    double seconds = 0;                   // wait, hold and drag length (real seconds)
-    bool screen = false;                  // points are screen pixels instead of world units
-    std::vector<engine::Vector2> points;  // one for tap and hold, two or more for drag
-    std::string object;                   // press: "/"-joined path from a root object
-};
-
-struct Solution {
-    std::string level;
-    std::vector<SolutionAction> actions;
-};
-
-// Parses a solution; on failure returns nothing and sets `error`.
-std::optional<Solution> ParseSolution(std::string_view json, std::string& error);
-// content/levels/<stage>.solution.json.
-std::filesystem::path SolutionPath(const std::string& stageName);
 
 // Where an autoplay run keeps its data: a fresh temporary folder, or the --data-dir folder
 // when it holds no save yet (an existing save is never touched).

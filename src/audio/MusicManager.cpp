@@ -165,6 +165,11 @@ bool MusicManager::IsPlaying() {
     return s && s->isPlaying();
 }
 
+bool MusicManager::IsPaused() {
+    AudioSource* s = AudioSourceReal();
+    return s && s->isPaused();
+}
+
 std::shared_ptr<engine::AudioClip> MusicManager::AudioClip() {
     return S().audioClip;
 }

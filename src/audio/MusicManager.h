@@ -49,6 +49,8 @@ class MusicManager : public engine::Behaviour {
     // True without a music switch or when it is on.
     static bool IsOn();
     static bool IsPlaying();
+    // Paused by Pause and not yet resumed (the position is kept).
+    static bool IsPaused();
 
     // The current music clip; setting a clip of another name makes it current and notifies
     // the OnClipChanged listeners (the same clip or a clip of the same name changes nothing).

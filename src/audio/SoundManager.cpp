@@ -5,6 +5,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/serialize/SceneEvent.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Toggle.h"
 
@@ -15,6 +16,7 @@ struct SoundStatics {
     std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> allSounds;
     std::vector<SoundObj> soundObjList;
     engine::Ref<engine::AudioSource> currentBattle;
+    std::vector<std::string> played;
 };
 
 SoundStatics& S() {
@@ -77,6 +79,19 @@ SoundManager::allSounds() {
 const std::vector<SoundObj>& SoundManager::soundObjList() {
     return S().soundObjList;
 }
+
+const std::vector<std::string>& SoundManager::playedClips() {
+    return S().played;
+}
+
+namespace {
+void NotePlayed(const std::string& name) {
+    constexpr size_t kKept = 64;
+    auto& played = S().played;
+    if (played.size() >= kKept) played.erase(played.begin());
+    played.push_back(name);
+}
+}  // namespace
 
 engine::AudioSource* SoundManager::currentBattle() {
     return S().currentBattle.get();
@@ -165,6 +180,7 @@ engine::AudioSource* SoundManager::FreeSource(const std::shared_ptr<engine::Audi
 void SoundManager::PlayTemp(const std::shared_ptr<engine::AudioClip>& clip, bool setPos,
                             engine::Vector3 pos) {
     if (!clip) return;
+    RegisterReset(&ResetStatics);  // the record of played clips is class-level state
     engine::AudioSource* source = FreeSource(clip);
     if (!source) {
         PlayClipAt(clip);
@@ -172,6 +188,7 @@ void SoundManager::PlayTemp(const std::shared_ptr<engine::AudioClip>& clip, bool
     }
     if (setPos) source->transform()->SetPosition(pos);
     source->PlayOneShot(clip);
+    NotePlayed(clip->name);
 }
 
 SoundObj SoundManager::MakeTemp(const std::shared_ptr<engine::AudioClip>& clip, bool setPos,
@@ -185,8 +202,10 @@ SoundObj SoundManager::MakeTemp(const std::shared_ptr<engine::AudioClip>& clip, 
 void SoundManager::PlayClipAt(const std::shared_ptr<engine::AudioClip>& clip, bool setPos,
                               engine::Vector3 pos) {
     if (!clip) return;
+    RegisterReset(&ResetStatics);  // the record of played clips is class-level state
     SoundObj temp = MakeTemp(clip, setPos, pos);
     temp.aSource->PlayOneShot(clip);
+    NotePlayed(clip->name);
     DestroyAfter(temp.gameObject.get(), clip->length());
 }
 
@@ -199,6 +218,7 @@ void SoundManager::PlayBattle(const std::string& fileName) {
     temp.aSource->SetClip(clip);
     S().currentBattle = temp.aSource.get();
     temp.aSource->Play();
+    NotePlayed(clip->name);
     DestroyAfter(temp.gameObject.get(), clip->length());
 }
 
@@ -216,3 +236,6 @@ void SoundManager::TestComboSound() {
 }
 
 PW_REGISTER_COMPONENT(SoundManager);
+PW_SCENE_ACTION(SoundManager, "UIPlay",
+                [](SoundManager& m, const std::string& fileName) { m.UIPlay(fileName); });
+PW_SCENE_ACTION(SoundManager, "TestComboSound", [](SoundManager& m) { m.TestComboSound(); });

@@ -40,6 +40,9 @@ class SoundManager : public engine::Behaviour {
     static const std::vector<SoundObj>& soundObjList();
     // The source of the last battle effect, or null.
     static engine::AudioSource* currentBattle();
+    // Names of the clips that started sounding (one-shots and battle effects), oldest first;
+    // the last 64 are kept, so tests and tools can tell what a player heard.
+    static const std::vector<std::string>& playedClips();
     // "[SoundManager] " while the component exists, else empty.
     static std::string TAG();
 

@@ -9,45 +9,6 @@
 PW_REGISTER_COMPONENT(EventDispatcher);
 
 namespace {
-struct EventName {
-    EventID id;
-    std::string_view name;
-};
-constexpr EventName kEventNames[] = {
-    {EventID::None, "None"},
-    {EventID::OnCheckLevelPass, "OnCheckLevelPass"},
-    {EventID::OnWaitWin, "OnWaitWin"},
-    {EventID::InitLevel, "InitLevel"},
-    {EventID::InitLevelInfo, "InitLevelInfo"},
-    {EventID::FinishLevel, "FinishLevel"},
-    {EventID::ShowHint, "ShowHint"},
-    {EventID::ShowListLevel, "ShowListLevel"},
-    {EventID::HideListLevel, "HideListLevel"},
-    {EventID::ShowSetting, "ShowSetting"},
-    {EventID::HideSetting, "HideSetting"},
-    {EventID::ShowTutorial, "ShowTutorial"},
-    {EventID::LevelContent, "LevelContent"},
-    {EventID::BattleStart, "BattleStart"},
-    {EventID::BattleEnd, "BattleEnd"},
-    {EventID::InternetConnection, "InternetConnection"},
-    {EventID::ShowLanguage, "ShowLanguage"},
-    {EventID::HideLanguage, "HideLanguage"},
-    {EventID::ChangeLanguage, "ChangeLanguage"},
-    {EventID::FindEvidence, "FindEvidence"},
-    {EventID::CollectEvidence, "CollectEvidence"},
-    {EventID::HintRemain, "HintRemain"},
-    {EventID::HintTextContent, "HintTextContent"},
-    {EventID::IngameWarning, "IngameWarning"},
-    {EventID::ShowDailyReward, "ShowDailyReward"},
-    {EventID::HideDailyReward, "HideDailyReward"},
-    {EventID::AddBrainPoint, "AddBrainPoint"},
-    {EventID::CheckDrag, "CheckDrag"},
-    {EventID::IsDrag, "IsDrag"},
-    {EventID::OpenDaily, "OpenDaily"},
-    {EventID::SplashHide, "SplashHide"},
-    {EventID::SuggestTouchHint, "SuggestTouchHint"},
-};
-
 std::string Describe(EventID id) {
     std::string_view name = EventIDName(id);
     return name.empty() ? std::to_string(static_cast<int>(id)) : std::string(name);
@@ -55,8 +16,8 @@ std::string Describe(EventID id) {
 }  // namespace
 
 std::string_view EventIDName(EventID id) {
-    for (const auto& e : kEventNames)
-        if (e.id == id) return e.name;
+    for (const engine::EnumEntry& e : engine::EnumNames<EventID>::kValues)
+        if (e.value == static_cast<std::int64_t>(id)) return e.name;
     return {};
 }
 

@@ -17,53 +17,52 @@
 #include "platform/math/Vector.h"
 #include "platform/serialize/Reflect.h"
 
-// Every notification of the game. The numbers are stored in scenes and must not change.
+// Every notification of the game, once: the enumerators, the names scenes use and the names in
+// log lines all come from this list. The numbers are stored in scenes and must not change.
+#define PW_EVENT_IDS(X)       \
+    X(None, 0)                \
+    X(OnCheckLevelPass, 1)    \
+    X(OnWaitWin, 2)           \
+    X(InitLevel, 10)          \
+    X(InitLevelInfo, 11)      \
+    X(FinishLevel, 12)        \
+    X(ShowHint, 13)           \
+    X(ShowListLevel, 14)      \
+    X(HideListLevel, 15)      \
+    X(ShowSetting, 16)        \
+    X(HideSetting, 17)        \
+    X(ShowTutorial, 18)       \
+    X(LevelContent, 19)       \
+    X(BattleStart, 20)        \
+    X(BattleEnd, 21)          \
+    X(InternetConnection, 22) \
+    X(ShowLanguage, 23)       \
+    X(HideLanguage, 24)       \
+    X(ChangeLanguage, 25)     \
+    X(FindEvidence, 30)       \
+    X(CollectEvidence, 31)    \
+    X(HintRemain, 40)         \
+    X(HintTextContent, 41)    \
+    X(IngameWarning, 50)      \
+    X(ShowDailyReward, 60)    \
+    X(HideDailyReward, 61)    \
+    X(AddBrainPoint, 70)      \
+    X(CheckDrag, 80)          \
+    X(IsDrag, 81)             \
+    X(OpenDaily, 90)          \
+    X(SplashHide, 100)        \
+    X(SuggestTouchHint, 120)
+
 enum class EventID : std::int32_t {
-    None = 0,
-    OnCheckLevelPass = 1,
-    OnWaitWin = 2,
-    InitLevel = 10,
-    InitLevelInfo = 11,
-    FinishLevel = 12,
-    ShowHint = 13,
-    ShowListLevel = 14,
-    HideListLevel = 15,
-    ShowSetting = 16,
-    HideSetting = 17,
-    ShowTutorial = 18,
-    LevelContent = 19,
-    BattleStart = 20,
-    BattleEnd = 21,
-    InternetConnection = 22,
-    ShowLanguage = 23,
-    HideLanguage = 24,
-    ChangeLanguage = 25,
-    FindEvidence = 30,
-    CollectEvidence = 31,
-    HintRemain = 40,
-    HintTextContent = 41,
-    IngameWarning = 50,
-    ShowDailyReward = 60,
-    HideDailyReward = 61,
-    AddBrainPoint = 70,
-    CheckDrag = 80,
-    IsDrag = 81,
-    OpenDaily = 90,
-    SplashHide = 100,
-    SuggestTouchHint = 120,
+#define PW_EVENT_ID_ENUMERATOR(name, value) name = value,
+    PW_EVENT_IDS(PW_EVENT_ID_ENUMERATOR)
+#undef PW_EVENT_ID_ENUMERATOR
 };
 
 // Scenes name events by their enumerator names.
-PW_ENUM_NAMES(EventID, {"None", 0}, {"OnCheckLevelPass", 1}, {"OnWaitWin", 2}, {"InitLevel", 10},
-              {"InitLevelInfo", 11}, {"FinishLevel", 12}, {"ShowHint", 13}, {"ShowListLevel", 14},
-              {"HideListLevel", 15}, {"ShowSetting", 16}, {"HideSetting", 17}, {"ShowTutorial", 18},
-              {"LevelContent", 19}, {"BattleStart", 20}, {"BattleEnd", 21},
-              {"InternetConnection", 22}, {"ShowLanguage", 23}, {"HideLanguage", 24},
-              {"ChangeLanguage", 25}, {"FindEvidence", 30}, {"CollectEvidence", 31},
-              {"HintRemain", 40}, {"HintTextContent", 41}, {"IngameWarning", 50},
-              {"ShowDailyReward", 60}, {"HideDailyReward", 61}, {"AddBrainPoint", 70},
-              {"CheckDrag", 80}, {"IsDrag", 81}, {"OpenDaily", 90}, {"SplashHide", 100},
-              {"SuggestTouchHint", 120});
+#define PW_EVENT_ID_NAME(name, value) {#name, value},
+PW_ENUM_NAMES(EventID, PW_EVENT_IDS(PW_EVENT_ID_NAME));
+#undef PW_EVENT_ID_NAME
 
 // The event's upper-case-preserving name ("OnCheckLevelPass"), or "" for an unknown number.
 std::string_view EventIDName(EventID id);

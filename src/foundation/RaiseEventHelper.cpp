@@ -1,8 +1,13 @@
 // RaiseEventHelper and RaiseEventInListHelper: post configured events from scene wiring.
 #include "foundation/RaiseEventHelper.h"
 
+#include "platform/serialize/SceneEvent.h"
+
 PW_REGISTER_COMPONENT(RaiseEventHelper);
 PW_REGISTER_COMPONENT(RaiseEventInListHelper);
+PW_SCENE_ACTION(RaiseEventHelper, "In_Raise", [](RaiseEventHelper& h) { h.In_Raise(); });
+PW_SCENE_ACTION_INT(RaiseEventInListHelper, "In_Raise",
+                    [](RaiseEventInListHelper& h, int index) { h.In_Raise(index); });
 
 void RaiseEventHelper::In_Raise() {
     EventDispatcherExtension::PostEvent(this, eventID);

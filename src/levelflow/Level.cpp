@@ -10,7 +10,7 @@
 #include "data/DataManager.h"
 #include "levelflow/LevelBus.h"
 #include "platform/core/Log.h"
-#include "platform/core/SceneEvent.h"
+#include "platform/serialize/SceneEvent.h"
 
 PW_REGISTER_COMPONENT(Level);
 

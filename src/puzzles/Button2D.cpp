@@ -7,7 +7,8 @@ PW_REGISTER_COMPONENT(Button2D);
 
 void Button2D::Awake() {
     for (const engine::PersistentCall& call : action.calls) {
-        if (!engine::SceneActions::Has(call.component, call.method))
+        if (!engine::SceneActions::Has(call.component, call.method) &&
+            !engine::SceneActions::Resolves(call))
             engine::Log::Error("[Button2D] " + gameObject()->path() + ": " + call.component + "." +
                                call.method + " is not a method scene data may call");
         else if (!call.target)

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "platform/core/Object.h"
-#include "platform/core/SceneEvent.h"
 #include "platform/serialize/Reflect.h"
+#include "platform/serialize/SceneEvent.h"
 
 class Button2D : public engine::Behaviour {
   public:

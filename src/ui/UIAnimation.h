@@ -1,16 +1,17 @@
 // The show/hide contract of every panel: visibility status, the four entrance and exit
 // animations, queued show and hide requests hosted by the UI manager, the cascade to animated
 // children, and static tween helpers for any object.
+// FaceIn, autoRevese, fomat and "[UIAnimaion]" are the game's own spellings, kept on purpose.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "platform/core/Object.h"
-#include "platform/core/SceneEvent.h"
 #include "platform/math/Vector.h"
 #include "platform/sequence/Sequence.h"
 #include "platform/serialize/Reflect.h"
+#include "platform/serialize/SceneEvent.h"
 #include "platform/tween/Ease.h"
 
 namespace engine {

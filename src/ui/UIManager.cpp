@@ -81,7 +81,7 @@ const char* OrientationName(UIManager::Orientation o) {
 
 // --- the position rule, shared with UIAnimation ------------------------------------------------
 
-Vector2 PanelPosition(RectTransform* rt, int position, const std::string& who) {
+Vector2 PanelPosition(RectTransform* rt, UIManager::Position position, const std::string& who) {
     try {
         if (!rt) throw engine::MissingReferenceError("the panel has no RectTransform");
         const engine::Rect r = rt->rect();
@@ -100,20 +100,20 @@ Vector2 PanelPosition(RectTransform* rt, int position, const std::string& who) {
             return crt->rect().size();
         };
         switch (position) {
-            case static_cast<int>(UIManager::Position::ParentPosition): {
+            case UIManager::Position::ParentPosition: {
                 RectTransform* ref = rt->parentRect();
                 if (!ref) ref = UIManager::UIContainer();
                 return ref ? ref->anchoredPosition() : UIManager::startAnchoredPosition2D;
             }
-            case static_cast<int>(UIManager::Position::LocalPosition):
+            case UIManager::Position::LocalPosition:
                 return {0, 0};
-            case static_cast<int>(UIManager::Position::TopScreenEdge):
+            case UIManager::Position::TopScreenEdge:
                 return {0, canvasSize().y / 2 + r.height * pivot.y};
-            case static_cast<int>(UIManager::Position::RightScreenEdge):
+            case UIManager::Position::RightScreenEdge:
                 return {canvasSize().x / 2 + r.width * pivot.x, 0};
-            case static_cast<int>(UIManager::Position::BottomScreenEdge):
+            case UIManager::Position::BottomScreenEdge:
                 return {0, -(canvasSize().y / 2 + r.height * pivot.y)};
-            case static_cast<int>(UIManager::Position::LeftScreenEdge):
+            case UIManager::Position::LeftScreenEdge:
                 return {-(canvasSize().x / 2 + r.width * pivot.x), 0};
             default:
                 Log::Warning(
@@ -333,7 +333,7 @@ Vector2 UIManager::GetPosition(RectTransform* rectTransform, Position position) 
     const std::string who = rectTransform && rectTransform->gameObject()
                                 ? rectTransform->gameObject()->name()
                                 : "(none)";
-    return PanelPosition(rectTransform, static_cast<int>(position), who);
+    return PanelPosition(rectTransform, position, who);
 }
 
 void UIManager::ResetAllUIAnimaion(UIAction actionOnDone) {

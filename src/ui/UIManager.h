@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/core/Object.h"
-#include "platform/core/SceneEvent.h"
 #include "platform/math/Vector.h"
 #include "platform/sequence/Sequence.h"
 #include "platform/serialize/Reflect.h"
+#include "platform/serialize/SceneEvent.h"
 #include "platform/world2d/Rect.h"
 #include "ui/UIAnimation.h"
 
@@ -29,14 +29,8 @@ struct UIScreenRect {
 
 class UIManager : public engine::Behaviour {
   public:
-    enum class Position {
-        ParentPosition = 0,
-        LocalPosition = 1,
-        TopScreenEdge = 2,
-        RightScreenEdge = 3,
-        BottomScreenEdge = 4,
-        LeftScreenEdge = 5
-    };
+    // The same places a panel's entrance starts from and its exit goes to.
+    using Position = UIAnimation::MovePosition;
     enum class Orientation { Landscape = 0, Portrait = 1, Unknown = 2 };
     using ScreenSizeChangedDelegate = engine::SceneEvent<>;
 
@@ -137,14 +131,12 @@ class UIManager : public engine::Behaviour {
     engine::Sequence OrientationSequence();
 };
 
-// The anchored position `position` (a UIManager::Position value) stands for, for `rt`; errors are
-// logged with `who` (the panel's name) and give (0, 0).
-engine::Vector2 PanelPosition(engine::RectTransform* rt, int position, const std::string& who);
+// The anchored position `position` stands for, for `rt`; errors are logged with `who` (the
+// panel's name) and give (0, 0).
+engine::Vector2 PanelPosition(engine::RectTransform* rt, UIManager::Position position,
+                              const std::string& who);
 
 // Opens `url` through the platform, logging "Unable to open URL: " and the reason on failure.
 void OpenUrlLogged(const std::string& url);
 
-PW_ENUM_NAMES(UIManager::Position, {"ParentPosition", 0}, {"LocalPosition", 1},
-              {"TopScreenEdge", 2}, {"RightScreenEdge", 3}, {"BottomScreenEdge", 4},
-              {"LeftScreenEdge", 5});
 PW_ENUM_NAMES(UIManager::Orientation, {"Landscape", 0}, {"Portrait", 1}, {"Unknown", 2});

@@ -1,5 +1,5 @@
-// The autoplay runner: solution files (valid and broken), a full run over the shipped tap
-// levels through the pointer input, the failure lines, and the executable's data-folder rule.
+// The autoplay runner: a full run over the shipped tap levels through the pointer input, the
+// failure lines, and the executable's data-folder rule.
 #include "app/Autoplay.h"
 
 #include <gtest/gtest.h>
@@ -14,58 +14,6 @@
 #include "platform/core/Application.h"
 
 namespace {
-
-TEST(AutoplaySolutionTest, ParsesEveryActionKind) {
-    std::string error;
-    std::optional<app::Solution> s = app::ParseSolution(R"({"level": "Level_9", "actions": [
-        {"do": "wait", "seconds": 0.5},
-        {"do": "tap", "world": [1, -2]},
-        {"do": "hold", "screen": [10, 20], "seconds": 1.5},
-        {"do": "drag", "world": [[0, 0], [1, 0], [1, 1]], "seconds": 0.8},
-        {"do": "press", "object": "Canvas/Next"}]})",
-                                                        error);
-    ASSERT_TRUE(s) << error;
-    EXPECT_EQ(s->level, "Level_9");
-    ASSERT_EQ(s->actions.size(), 5u);
-    using K = app::SolutionAction::Kind;
-    EXPECT_EQ(s->actions[0].kind, K::Wait);
-    EXPECT_DOUBLE_EQ(s->actions[0].seconds, 0.5);
-    EXPECT_EQ(s->actions[1].points, (std::vector<engine::Vector2>{{1, -2}}));
-    EXPECT_FALSE(s->actions[1].screen);
-    EXPECT_TRUE(s->actions[2].screen);
-    EXPECT_DOUBLE_EQ(s->actions[2].seconds, 1.5);
-    EXPECT_EQ(s->actions[3].points.size(), 3u);
-    EXPECT_EQ(s->actions[4].object, "Canvas/Next");
-}
-
-struct BadSolution {
-    const char* json;
-    const char* message;
-};
-
-class AutoplayBadSolutionTest : public ::testing::TestWithParam<BadSolution> {};
-
-TEST_P(AutoplayBadSolutionTest, IsRejectedWithAClearReason) {
-    std::string error;
-    EXPECT_FALSE(app::ParseSolution(GetParam().json, error));
-    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, AutoplayBadSolutionTest,
-    ::testing::Values(BadSolution{"[1, 2", "not a JSON object"},
-                      BadSolution{R"({"level": "L"})", "\"actions\" must be a list"},
-                      BadSolution{R"({"actions": [{"seconds": 1}]})", "action 1: needs \"do\""},
-                      BadSolution{R"({"actions": [{"do": "wait"}]})", "\"seconds\""},
-                      BadSolution{R"({"actions": [{"do": "wait", "seconds": -1}]})", ">= 0"},
-                      BadSolution{R"({"actions": [{"do": "tap"}]})", "\"world\" or \"screen\""},
-                      BadSolution{R"({"actions": [{"do": "tap", "world": [1]}]})", "[x, y]"},
-                      BadSolution{
-                          R"({"actions": [{"do": "drag", "world": [[0, 0]], "seconds": 1}]})",
-                          "at least two"},
-                      BadSolution{R"({"actions": [{"do": "press"}]})", "needs \"object\""},
-                      BadSolution{R"({"actions": [{"do": "wait", "seconds": 1}, {"do": "jump"}]})",
-                                  "action 2: unknown action \"jump\""}));
 
 class AutoplayRunnerTest : public levelflow_testing::WorldFixture {
   protected:

@@ -86,6 +86,27 @@ TEST_F(MusicManagerTest, TheWatchdogGivesUpAfterFiveSecondsOfEachPhase) {
     }
 }
 
+// Each phase has its own five seconds: a source that takes 3 s to start still has the whole
+// second phase for its position to pass the latency.
+TEST_F(MusicManagerTest, TheSecondPhaseOfTheWatchdogStartsItsOwnFiveSeconds) {
+    World world;
+    LogCapture log;
+    MakeMusic(MakeSwitch("Music", true), nullptr);
+    MusicManager::SetLatency(3);
+    world.Step();
+    std::vector<bool> results;
+    MusicManager::Play([&](bool ok) { results.push_back(ok); }, 0, true, 0.5f, 0);
+    world.RunFor(3);
+    AudioSource* source = MusicManager::AudioSourceReal();
+    source->SetClip(Tone(30));
+    source->Play();  // the first phase ends after 3 s
+    world.RunFor(2.5);
+    EXPECT_TRUE(results.empty());  // 5.5 s in all, 2.5 s of the second phase
+    EXPECT_FALSE(log.Contains("failed"));
+    world.RunFor(1.0);
+    EXPECT_EQ(results, std::vector<bool>{true});
+}
+
 TEST_F(MusicManagerTest, TheWatchdogCountsGameTimeAndOnlyTheLatestStartReports) {
     World world;
     MakeMusic(MakeSwitch("Music", true), nullptr);
@@ -153,6 +174,25 @@ TEST_F(MusicManagerTest, TheSwitchFadesOutWhilePlayingOnAndFadesBackInAtTheSameP
     EXPECT_EQ(engine::Tweens::CountByTarget(source), 1);
     world.RunFor(0.55);
     EXPECT_FLOAT_EQ(source->volume(), 0.0f);
+}
+
+TEST_F(MusicManagerTest, SwitchingOnDuringAFadeOutStopsTheFadeOut) {
+    World world;
+    UIToggle* sw = MakeSwitch("Music", true);
+    MakeMusic(sw);
+    world.Step();
+    AudioSource* source = MusicManager::AudioSourceReal();
+    MusicManager::Play();
+    world.RunFor(1);
+    sw->SetIsOn(false);
+    world.RunFor(0.1);
+    EXPECT_LT(source->volume(), 0.75f);
+    sw->SetIsOn(true);
+    EXPECT_EQ(engine::Tweens::CountByTarget(source), 1);
+    world.RunFor(0.2);
+    EXPECT_FLOAT_EQ(source->volume(), 0.75f);
+    world.RunFor(0.5);  // past the end the fade-out would have had
+    EXPECT_FLOAT_EQ(source->volume(), 0.75f);
 }
 
 TEST_F(MusicManagerTest, MusicSwitchedOffStaysOffAfterARestartAndNothingStarts) {

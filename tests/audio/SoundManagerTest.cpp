@@ -7,6 +7,9 @@
 #include "AudioTestScene.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/serialize/SceneEvent.h"
+
+#include <algorithm>
 
 using namespace audio_test;
 using engine::LogCapture;
@@ -133,6 +136,27 @@ TEST_F(SoundManagerTest, TheBattleEffectNeedsRoomInThePool) {
     SoundManager::PlayBattle("Clap");
     EXPECT_EQ(SoundManager::currentBattle(), nullptr);
     EXPECT_EQ(Child(m, "TempAudio - Clap"), nullptr);
+}
+
+TEST_F(SoundManagerTest, ScenesPlayAnEffectAndTheWholeComboThroughTheManager) {
+    World world;
+    SoundManager* m = MakeSounds([](SoundManager& s) { s.soundIntro = ""; });
+    world.Step();
+    engine::SceneEvent<> onClick;
+    onClick.calls = {{m->gameObject(), "SoundManager", "UIPlay", "Clap"}};
+    onClick.Invoke();
+    EXPECT_EQ(SoundManager::playedClips(), std::vector<std::string>{"Clap"});
+    world.RunFor(3);  // the pool is free again
+    onClick.calls = {{m->gameObject(), "SoundManager", "TestComboSound", ""}};
+    onClick.Invoke();
+    std::vector<std::string> combo(SoundManager::playedClips().begin() + 1,
+                                   SoundManager::playedClips().end());
+    std::vector<std::string> all;
+    for (const auto& [name, clip] : SoundManager::allSounds())
+        all.push_back(name);
+    std::sort(combo.begin(), combo.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(combo, all);
 }
 
 TEST_F(SoundManagerTest, MissingEffectsAndFoldersAreReported) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DotNetGameData.h"
 #include "platform/storage/nrbf/Reader.h"
 #include "platform/storage/nrbf/Writer.h"
 
@@ -168,51 +169,11 @@ TEST(GameDataCodecTest, StreamHasTheDotNetLayout) {
 }
 
 TEST(GameDataCodecTest, FileIsNoLargerThanADotNetWritersFile) {
-    // What .NET writes for the same graph: distinct string instances written each time, and a
-    // list grown by Add (spare capacity written as nulls).
+    // What .NET writes for the same graph.
     GameData g;
     for (int i = 0; i < 100; ++i)
         g.stages.push_back(Stage(i));
-    std::vector<nrbf::Value> items;
-    for (const StageData& s : g.stages) {
-        items.push_back(nrbf::ClassBuilder("StageData", kLib)
-                            .Int32("level", s.level)
-                            .Single("percentPass", s.percentPass)
-                            .Int32("failCount", s.failCount)
-                            .Int32("winCount", s.winCount)
-                            .String("name", s.name)
-                            .String("id", s.id)
-                            .String("idThumb", s.idThumb)
-                            .Int32("index", s.index)
-                            .String("description", s.description)
-                            .Member("unlockType", nrbf::TypeInfo::Class("UnlockType", kLib),
-                                    Enum(static_cast<int>(s.unlockType)))
-                            .Int32("unlockPrice", s.unlockPrice)
-                            .Bool("isUnlocked", s.isUnlocked)
-                            .Bool("isSelected", s.isSelected)
-                            .Int32("count", s.count)
-                            .Int32("countHit", s.countHit)
-                            .Int32("unlockPay", s.unlockPay)
-                            .Build());
-    }
-    const nrbf::TypeInfo stageType = nrbf::TypeInfo::Class("StageData", kLib);
-    nrbf::Value user = nrbf::ClassBuilder("UserData", kLib)
-                           .Bool("_isRemovedAds", false)
-                           .Int32("_brainPoint", 0)
-                           .Int32("_currentIndexReward", -1)
-                           .String("_dayReceiveDailyReward", "")
-                           .String("_dayOpenApp", "")
-                           .Bool("_isReceivedDailyReward", false)
-                           .Bool("_isLockCheckIndex", false)
-                           .Build();
-    nrbf::Value root =
-        nrbf::ClassBuilder("GameData", kLib)
-            .Member("user", nrbf::TypeInfo::Class("UserData", kLib), user)
-            .Member("stages", nrbf::TypeInfo::SystemClass(nrbf::ListTypeName(stageType)),
-                    nrbf::MakeList(stageType, std::move(items)))
-            .Int32("typeMap", -1)
-            .Bool("isSetupRemoteConfig", false)
-            .Build();
+    const nrbf::Value root = savetest::DotNetGraph(g);
     const size_t dotNet = nrbf::Write(root).size();
     const size_t ours = GameDataCodec::Encode(g).size();
     EXPECT_LE(ours, dotNet);

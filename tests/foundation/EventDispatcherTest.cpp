@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RaiseEventHelper.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/serialize/SceneLoader.h"
 
 using engine::GameObject;
 
@@ -347,11 +349,31 @@ TEST_F(EventDispatcherTest, ComponentShortcutsReachTheBusAndCreateItWhenMissing)
     EXPECT_EQ(calls, (Calls{"L:A", "L:A"}));
 }
 
-TEST_F(EventDispatcherTest, SceneNamesAndLogNamesAgree) {
-    for (const engine::EnumEntry& e : engine::EnumNames<EventID>::kValues)
-        EXPECT_EQ(EventIDName(static_cast<EventID>(e.value)), e.name);
-    EXPECT_EQ(std::size(engine::EnumNames<EventID>::kValues), 32u);
+// Scene data names an event and the log names it back the same way; an unknown number is a
+// clear load error and logs as its number.
+TEST_F(EventDispatcherTest, ScenesAndLogLinesNameEventsTheSameWay) {
+    engine::LoadedScene scene = engine::LoadSceneFromString(
+        R"({"name": "E", "components": [{"type": "RaiseEventInListHelper",
+            "eventList": ["OnCheckLevelPass", "SuggestTouchHint", 41]}]})",
+        "Events.json");
+    ASSERT_TRUE(scene.ok()) << scene.error;
+    const auto& list = scene.roots.at(0)->GetComponent<RaiseEventInListHelper>()->eventList;
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(EventIDName(list[0]), "OnCheckLevelPass");
+    EXPECT_EQ(EventIDName(list[1]), "SuggestTouchHint");
+    EXPECT_EQ(EventIDName(list[2]), "HintTextContent");
     EXPECT_EQ(EventIDName(static_cast<EventID>(3)), "");
+    engine::LoadedScene bad = engine::LoadSceneFromString(
+        R"({"name": "E", "components": [{"type": "RaiseEventHelper", "eventID": 3}]})", "Bad.json");
+    EXPECT_FALSE(bad.ok());
+
+    engine::LogCapture log;
+    EventDispatcher::Instance()->RegisterListener(EventID::ShowHint, EventHandler{},
+                                                  static_cast<EventType>(7));
+    EventDispatcher::Instance()->RegisterListener(static_cast<EventID>(3), EventHandler{},
+                                                  static_cast<EventType>(7));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "unknown band 7 for ShowHint"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "unknown band 7 for 3;"));
 }
 
 }  // namespace

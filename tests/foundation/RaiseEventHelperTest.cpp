@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/serialize/SceneEvent.h"
 #include "platform/serialize/SceneLoader.h"
 
 namespace {
@@ -54,6 +55,19 @@ TEST_F(RaiseEventHelperTest, RaiseInListPostsOnlyForIndicesInsideTheList) {
     helper->eventList.clear();
     helper->In_Raise(0);
     EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(RaiseEventHelperTest, ScenesCallBothHelpersFromAControlsEvent) {
+    engine::GameObject* go = engine::GameObject::Create("Controls");
+    go->AddComponent<RaiseEventHelper>()->eventID = EventID::OpenDaily;
+    go->AddComponent<RaiseEventInListHelper>()->eventList = {EventID::ShowSetting,
+                                                             EventID::HideLanguage};
+    engine::SceneEvent<> onClick;
+    onClick.calls = {{go, "RaiseEventHelper", "In_Raise", ""},
+                     {go, "RaiseEventInListHelper", "In_Raise", "1"},
+                     {go, "RaiseEventInListHelper", "In_Raise", "5"}};  // outside: nothing
+    onClick.Invoke();
+    EXPECT_EQ(posted, (std::vector<EventID>{EventID::OpenDaily, EventID::HideLanguage}));
 }
 
 TEST_F(RaiseEventHelperTest, SceneDataNamesTheEvents) {

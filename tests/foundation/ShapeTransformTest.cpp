@@ -1,10 +1,11 @@
-// ShapeTransform: copying reference positions onto other transforms, and its scene fields.
+// ShapeTransform: copying reference positions onto other transforms, and its scene data.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "foundation/ShapeTransform.h"
 #include "platform/core/World.h"
+#include "platform/serialize/SceneLoader.h"
 
 using namespace engine;
 
@@ -52,12 +53,37 @@ TEST_F(ShapeTransformTest, ExtraTransformsMissingEntriesAndAbsentListsAreLeftAlo
     EXPECT_EQ(shape->SetChildPos(nullptr), shape);
 }
 
-TEST(ShapeTransformFieldsTest, RegisteredWithItsSceneFields) {
-    const ComponentType* type = TypeRegistry::Find("ShapeTransform");
-    ASSERT_NE(type, nullptr);
-    ASSERT_NE(type->FindField("steps"), nullptr);
-    ASSERT_NE(type->FindField("posList"), nullptr);
-    EXPECT_EQ(type->FindField("posList")->type->name, "list of Ref<Transform>");
+// Local positions are copied, not world ones: the shape and the moved objects sit in different
+// places, and each moved object ends where its reference is inside the shape.
+TEST_F(ShapeTransformTest, CopiesLocalPositionsBetweenObjectsAwayFromTheOrigin) {
+    shape->transform()->SetPosition({5, -4, 0});
+    Transform* holder = GameObject::Create("Holder")->transform();
+    holder->SetPosition({-3, 7, 0});
+    Transform* a = GameObject::Create("A", holder)->transform();
+    Transform* b = GameObject::Create("B", holder)->transform();
+    std::vector<Transform*> given{a, b};
+    shape->SetChildPos(&given);
+    EXPECT_EQ(a->localPosition(), (Vector3{1, 10, 0}));
+    EXPECT_EQ(b->localPosition(), (Vector3{2, 20, 0}));
+    EXPECT_EQ(b->position(), (Vector3{-1, 27, 0}));
+}
+
+TEST(ShapeTransformSceneTest, SceneDataListsTheReferencePositions) {
+    World world;
+    LoadedScene scene = LoadSceneFromString(R"({"name": "Shape",
+        "components": [{"type": "ShapeTransform", "steps": [2, 1], "posList": ["Shape/P1", "Shape/P0"]}],
+        "children": [{"name": "P0", "transform": {"position": [1, 0, 0]}},
+                     {"name": "P1", "transform": {"position": [0, 2, 0]}}]})",
+                                            "Shape.json");
+    ASSERT_TRUE(scene.ok()) << scene.error;
+    auto* shape = scene.roots.at(0)->GetComponent<ShapeTransform>();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->steps, (std::vector<std::int32_t>{2, 1}));
+    Transform* moved = GameObject::Create("Moved")->transform();
+    std::vector<Transform*> given{moved};
+    shape->SetChildPos(&given);
+    EXPECT_EQ(moved->localPosition(), (Vector3{0, 2, 0}));  // the first entry names P1
+    EXPECT_EQ(shape->totalPos(), 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelFlowFixture.h"
+#include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "data/FileExtend.h"
 #include "levelflow/GameCoreManager.h"
@@ -148,6 +149,43 @@ TEST_F(LevelManagerTest, RightTapWinsSavesAndFinishesWithTheNextStageCurrent) {
     EXPECT_EQ(happy->GetComponent<engine::SkeletonAnimation>()->skeleton().current()->animationName,
               "3");
     EXPECT_TRUE(Root("InputBlocker")->activeSelf());
+}
+
+// The music starts with the data, pauses at each win and resumes on the next level's first frame.
+TEST_F(LevelManagerTest, MusicStartsWithTheDataPausesAtTheWinAndResumesWithTheNextLevel) {
+    EventRecorder rec({EventID::InitLevelInfo, EventID::OnCheckLevelPass, EventID::FinishLevel});
+    EXPECT_FALSE(MusicManager::IsPlaying());
+    world->Step();  // the save is read
+    EXPECT_TRUE(MusicManager::IsPlaying());
+    EXPECT_FALSE(MusicManager::IsPaused());
+    WaitForLevel(rec);
+    TapWorld(kWatermelon);
+    ASSERT_TRUE(RunUntil([&] { return rec.Count(EventID::OnCheckLevelPass) == 1; }, 5.0));
+    EXPECT_TRUE(MusicManager::IsPaused());
+    ASSERT_TRUE(RunUntil([&] { return rec.Count(EventID::FinishLevel) == 1; }, 5.0));
+    Post(EventID::InitLevel);
+    EXPECT_TRUE(MusicManager::IsPaused());  // until the new level's first frame
+    world->Step();
+    EXPECT_FALSE(MusicManager::IsPaused());
+    EXPECT_TRUE(MusicManager::IsPlaying());
+    EXPECT_LT(MusicManager::AudioSourceReal()->volume(), 0.1f);  // fading back in
+    world->RunFor(1.1);
+    EXPECT_FLOAT_EQ(MusicManager::AudioSourceReal()->volume(), MusicManager::MaxVolume());
+}
+
+// Both timers are the player's clock, not the game's: they run while the game stands still.
+TEST_F(LevelManagerTest, PreloadAndWrongAnswerTimersRunWhileTheTimeScaleIsZero) {
+    EventRecorder rec({EventID::InitLevelInfo});
+    WaitForLevel(rec);
+    world->SetTimeScale(0);
+    Post(EventID::IngameWarning, true);
+    world->RunFor(0.9);
+    EXPECT_FALSE(manager->nextLevel);
+    EXPECT_TRUE(wrongEffect->activeSelf());
+    ASSERT_TRUE(RunUntil([&] { return manager->nextLevel; }, 1.0));
+    EXPECT_EQ(manager->nextLevel->gameObject()->name(), "Level_2");
+    world->RunFor(1.1);
+    EXPECT_FALSE(wrongEffect->activeSelf());
 }
 
 TEST_F(LevelManagerTest, NextInitLevelUsesThePreloadWithNoWaitAndReleasesTheFinishedTemplate) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelFlowFixture.h"
+#include "audio/SoundManager.h"
 #include "platform/core/Log.h"
 #include "platform/skeleton/SkeletonData.h"
 
@@ -349,5 +350,78 @@ TEST_F(LevelTest, CollectItemShowsTheSlotPictureAndRejectsUnknownSlots) {
     level->CollectItem(5);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "CollectItem(5)"));
 }
+
+// The clips a level plays, as the sound manager saw them.
+TEST_F(LevelTest, AnswersCollectionsAndTheWinPlayTheirClips) {
+    auto* sounds = engine::GameObject::Create("SoundManager");
+    sounds->SetActive(false);
+    sounds->AddComponent<SoundManager>()->soundIntro = "";
+    sounds->SetActive(true);
+    MakeLevel();
+    Activate();
+    EventRecorder rec({EventID::OnCheckLevelPass});
+    engine::LogCapture log;
+    level->WrongOption();
+    level->checkPassCondition = false;  // before the level's condition holds: silent
+    level->WrongOption();
+    level->checkPassCondition = true;
+    level->CollectItem(0);  // the sound comes first, even without a tray
+    EXPECT_EQ(SoundManager::playedClips(), (std::vector<std::string>{"Answer_Wrong", "Collect"}));
+    level->RightOption();
+    EXPECT_EQ(SoundManager::playedClips().back(), "Answer_Right");
+    ASSERT_TRUE(RunUntil([&] { return rec.Count(EventID::OnCheckLevelPass) == 1; }, 5.0));
+    EXPECT_EQ(SoundManager::playedClips(),
+              (std::vector<std::string>{"Answer_Wrong", "Collect", "Answer_Right", "Victory"}));
+    EXPECT_FALSE(log.Contains("There is no sound file"));
+}
+
+// What depends on the kind of level: the tutorial and suggestion timers and the hint text belong
+// to tap levels; the result phase is measured from the "2" animations only for the kinds whose
+// result is a plain animation.
+struct KindCase {
+    const char* name;
+    LevelType type;
+    bool multipleChoice;
+    bool tapLevel;        // tutorial hand and hint text
+    bool measuresResult;  // duration2 recomputed from the "2" animations
+};
+
+// Printed by name, so the test names stay the same from run to run.
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LevelKindTest : public LevelTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(LevelKindTest, TutorialHintTextAndResultTimingFollowTheKind) {
+    const KindCase& c = GetParam();
+    MakeCatalogue(10, 0);  // level 1 on a fresh save: a tutorial level
+    MakeLevel();
+    level->levelType = c.type;
+    level->multipleChoice = c.multipleChoice;
+    AddResult("Result", 1.25f, 1.0f);
+    EventRecorder rec({EventID::ShowTutorial, EventID::HintTextContent});
+    Activate();
+    world->RunFor(1.0);
+    EXPECT_EQ(rec.Count(EventID::ShowTutorial), c.tapLevel ? 1 : 0);
+    EventDispatcher::Instance()->PostEvent(EventID::ShowHint);
+    EXPECT_TRUE(level->hint->activeSelf());
+    EXPECT_EQ(rec.Count(EventID::HintTextContent), c.tapLevel ? 1 : 0);
+
+    level->duration2 = 4.0f;  // what a kind that does not measure keeps from its own play
+    level->RightOption();
+    EXPECT_FLOAT_EQ(level->duration2, c.measuresResult ? 1.25f : 4.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LevelKindTest,
+    ::testing::Values(KindCase{"Normal", LevelType::NORMAL, false, true, true},
+                      KindCase{"Drag", LevelType::DRAG, false, false, false},
+                      KindCase{"Erase", LevelType::ERASE, false, false, true},
+                      KindCase{"Find", LevelType::FIND, false, false, false},
+                      KindCase{"FindMultipleChoice", LevelType::FIND, true, false, true},
+                      KindCase{"Magnifier", LevelType::MAGNIFIER, false, false, true},
+                      KindCase{"Option", LevelType::OPTION, false, false, false}),
+    [](const ::testing::TestParamInfo<KindCase>& each) { return std::string(each.param.name); });
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
-#include "platform/core/SceneEvent.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerRouter.h"
+#include "platform/serialize/SceneEvent.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/world2d/Camera.h"
 

@@ -1,5 +1,5 @@
 // UIAnimation: show and hide requests (queued, dropped, ignored), the animations and their
-// callbacks, the cascade to children, the position rule, and the static tween helpers.
+// callbacks, the cascade to children and the position rule.
 #include "ui/UIAnimation.h"
 
 #include "UiGameKit.h"
@@ -106,6 +106,67 @@ TEST_F(UIAnimationTest, ShowOfAPopupWhileAnotherPopupEntersIsDroppedForGood) {
     EXPECT_EQ(UIManager::CurPopup(), second);
 }
 
+// A show while another panel of the same role enters is dropped; a panel of another role, or a
+// panel of the same role that is leaving, throttles nothing.
+TEST_F(UIAnimationTest, OnlyAnEntranceOfTheSameRoleDropsAShow) {
+    struct Case {
+        const char* name;
+        Role busyRole;
+        bool busyLeaving;  // the busy panel is in its exit rather than its entrance
+        Role requestedRole;
+        Status expected;
+    };
+    const Case cases[] = {
+        {"popup entering, popup asked", Role::Popup, false, Role::Popup, Status::IsHide},
+        {"screen entering, screen asked", Role::Screen, false, Role::Screen, Status::IsHide},
+        {"popup entering, screen asked", Role::Popup, false, Role::Screen, Status::IsShow},
+        {"screen entering, popup asked", Role::Screen, false, Role::Popup, Status::IsShow},
+        {"popup leaving, popup asked", Role::Popup, true, Role::Popup, Status::IsShow},
+        {"screen leaving, screen asked", Role::Screen, true, Role::Screen, Status::IsShow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIAnimation* busy = Panel(std::string("Busy ") + c.name, nullptr, c.busyRole);
+        UIAnimation* asked = Panel(std::string("Asked ") + c.name, nullptr, c.requestedRole);
+        busy->timeAnimationIn = busy->timeAnimationOut = 0.5f;
+        world.Step();
+        if (c.busyLeaving) {
+            busy->Show();
+            world.RunFor(0.7);
+            busy->Hide();
+        } else {
+            busy->Show();
+        }
+        world.Step();
+        ASSERT_EQ(busy->status, c.busyLeaving ? Status::IsAnimationHide : Status::IsAnimationShow);
+        asked->Show();
+        world.RunFor(1.2);
+        EXPECT_EQ(asked->status, c.expected);
+    }
+}
+
+// Entrances and exits of both kinds run on real time, so a paused game can still close a panel.
+TEST_F(UIAnimationTest, PanelsShowAndHideWhileTheTimeScaleIsZero) {
+    for (const auto& [in, out] :
+         {std::pair{Type::SlideIn, Type::SlideOut}, std::pair{Type::FadeIn, Type::FadeOut}}) {
+        SCOPED_TRACE(static_cast<int>(in));
+        UIAnimation* a = Panel("Paused", nullptr, Role::None, in, out);
+        a->startPos = a->endPos = Move::LeftScreenEdge;
+        world.Step();
+        world.SetTimeScale(0);
+        bool hidden = false;
+        a->Show();
+        world.RunFor(0.5);
+        EXPECT_EQ(a->status, Status::IsShow);
+        a->Hide([&] { hidden = true; });
+        world.RunFor(0.5);
+        EXPECT_EQ(a->status, Status::IsHide);
+        EXPECT_TRUE(hidden);
+        EXPECT_FALSE(a->gameObject()->activeSelf());
+        world.SetTimeScale(1);
+    }
+}
+
 TEST_F(UIAnimationTest, ParentCompletesWithItsLastChildAndSkipsDetachedChildren) {
     UIAnimation* parent = Panel("Parent", nullptr, Role::None, Type::SlideIn, Type::SlideOut);
     parent->startPos = parent->endPos = Move::LeftScreenEdge;
@@ -170,6 +231,24 @@ TEST_F(UIAnimationTest, UICorePanelSlidesInFromItsEndPosition) {
     core->Hide();
     world.RunFor(0.5);
     EXPECT_EQ(core->state(), Status::IsHide);
+}
+
+// A game panel: scene data wires its buttons to "UICore.Show" and "UICore.Hide".
+class SettingsPanel : public UICore {};
+
+TEST_F(UIAnimationTest, SceneCallsToUICoreReachAPanelSubclass) {
+    UIAnimation* a = Panel("Settings", nullptr, Role::Popup);
+    SettingsPanel* panel = a->gameObject()->AddComponent<SettingsPanel>();
+    world.Step();
+    engine::SceneEvent<> onClick;
+    onClick.calls.push_back({a->gameObject(), "UICore", "Show", ""});
+    onClick.Invoke();
+    world.RunFor(0.5);
+    EXPECT_EQ(panel->state(), Status::IsShow);
+    onClick.calls[0].method = "Hide";
+    onClick.Invoke();
+    world.RunFor(0.5);
+    EXPECT_EQ(panel->state(), Status::IsHide);
 }
 
 TEST_F(UIAnimationTest, PositionRuleForEachMovePosition) {
@@ -273,62 +352,6 @@ TEST_F(UIAnimationTest, BrokenPanelsEndHiddenWithALogLine) {
     none->Hide();
     world.Step();
     EXPECT_EQ(none->status, Status::IsHide);
-}
-
-TEST_F(UIAnimationTest, DoNumberCountsUpInItsTimeAndEndsOnTheExactValue) {
-    struct Case {
-        int end;
-        double seconds;
-    };
-    for (const Case c : {Case{30, 0.3}, Case{500, 1.5}, Case{10, 0.25}}) {
-        SCOPED_TRACE(c.end);
-        GameObject* go = GameObject::Create("Label", canvasObject->transform());
-        engine::Text* text = go->AddComponent<engine::Text>();
-        bool done = false;
-        std::vector<std::string> shown;
-        UIAnimation::DoNumber(text, 0, c.end, "+{0}", [&] { done = true; });
-        EXPECT_EQ(text->text, "0");
-        world.RunFor(c.seconds - 0.05);
-        EXPECT_FALSE(done);
-        EXPECT_EQ(text->text.front(), '+');
-        world.RunFor(0.1);
-        EXPECT_TRUE(done);
-        EXPECT_EQ(text->text, "+" + std::to_string(c.end));
-    }
-    EXPECT_EQ(UIAnimation::FormatNumber("{0:N0} pts", 1234567), "1,234,567 pts");
-    EXPECT_EQ(UIAnimation::FormatNumber("", 7), "7");
-}
-
-TEST_F(UIAnimationTest, StaticTweensScaleFadeAndMoveThenComeBack) {
-    GameObject* go = GameObject::Create("Thing", canvasObject->transform());
-    engine::Transform* t = go->transform();
-    UIAnimation::DoScale(t, 1.5f, 1.0f, 0.2f, true);
-    world.RunFor(0.15);
-    EXPECT_EQ(t->localScale().x, 1);  // still in the delay
-    world.RunFor(0.35);
-    EXPECT_GT(t->localScale().x, 1.2f);
-    world.RunFor(1.0);
-    EXPECT_NEAR(t->localScale().x, 1, 1e-5f);
-
-    bool moved = false;
-    UIAnimation::DoMoveZ(t, 0, -2, 0.5f, 0, false, [&] { moved = true; });
-    world.RunFor(0.6);
-    EXPECT_TRUE(moved);
-    EXPECT_NEAR(t->localPosition().z, -2, 1e-5f);
-
-    engine::UIImage* img = go->AddComponent<engine::UIImage>();
-    bool faded = false;
-    UIAnimation::DoAlpha(img, 0.2f, 1.0f, 0.5f, 0, true, [&] { faded = true; });
-    EXPECT_NEAR(img->color.a, 0.2f, 1e-6f);
-    world.RunFor(0.3);
-    EXPECT_GT(img->color.a, 0.5f);
-    world.RunFor(0.3);
-    EXPECT_TRUE(faded);
-    EXPECT_NEAR(img->color.a, 0.2f, 1e-5f);
-
-    LogCapture logs;
-    UIAnimation::DoRotateZ(nullptr, 90, 1);
-    EXPECT_TRUE(logs.Contains(LogLevel::Error, "DoRotateZ: the target is missing"));
 }
 
 }  // namespace

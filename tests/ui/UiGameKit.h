@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/ui/UiTestKit.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
@@ -19,15 +20,7 @@ namespace uitest {
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Vector2;
-
-inline RectTransform* AddRect(GameObject* go, Vector2 anchorMin, Vector2 anchorMax,
-                              Vector2 position, Vector2 sizeDelta, Vector2 pivot = {0.5f, 0.5f}) {
-    RectTransform* rt = go->GetComponent<RectTransform>();
-    if (!rt) rt = go->AddComponent<RectTransform>();
-    rt->SetAll(anchorMin, anchorMax, position, sizeDelta);
-    rt->SetPivot(pivot);
-    return rt;
-}
+using engine::testing::AddRect;
 
 // A world whose canvas (1080x1920 units on the default 540x960 screen) carries the UI manager.
 class UiGameWorld : public ::testing::Test {

@@ -252,9 +252,13 @@ void World::RunStarts() {
 }
 
 void World::MarkDestroying(GameObject* go) {
+    // A dying tree runs no more script: every descendant's sequences stop now, as deactivation
+    // would stop them, so none resumes again in the frame the destroy was asked for.
     go->destroying_ = true;
-    for (auto& c : go->components())
+    for (auto& c : go->components()) {
         c->destroying_ = true;
+        if (c->runningSequences_ > 0) sequences_->StopAllFor(c.get());
+    }
     for (auto& child : go->children())
         MarkDestroying(child.get());
 }
@@ -262,8 +266,6 @@ void World::MarkDestroying(GameObject* go) {
 void World::QueueDestroy(Object* object) {
     if (auto* go = dynamic_cast<GameObject*>(object)) {
         // Leave the parent at once; the object is freed at the end of the frame.
-        for (auto& c : go->components())
-            if (c->runningSequences_ > 0) sequences_->StopAllFor(c.get());
         auto& from = go->parent_ ? go->parent_->children_ : roots_;
         auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == go; });
         if (it == from.end()) return;

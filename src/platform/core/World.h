@@ -68,6 +68,31 @@ enum class FramePhase { Input, Render };
 void RegisterStaticReset(void (*reset)());
 void RunStaticResets();
 
+// The lifecycle, as the game code relies on it (WorldLifecycleTest records each row on a
+// three-level tree P/C/G):
+//
+//   callback / event      when                                    order in the tree
+//   --------------------  --------------------------------------  --------------------------------
+//   Awake                 creation or first activation; once      parent first (P, C, G)
+//   OnEnable              active in hierarchy and enabled          parent first
+//   Start                 once, in the frame after enabling,       parent first (the order enabled)
+//                         before the first Update
+//   Update, LateUpdate    every frame while active and enabled     the order enabled
+//   OnDisable             deactivation, disabling, or destroy      parent first
+//   OnDestroy             destroy, at the end of the frame         children first (G, C, P)
+//
+//   SetActive(false)      OnDisable now; the sequences of the object and of every descendant
+//                         stop now; tweens keep running (they belong to their target, not to
+//                         the object's activity). SetActive(true) calls OnEnable again, never
+//                         Awake or Start again.
+//   Destroy(object)       leaves its parent at once and is no longer found; the sequences of the
+//                         object and of every descendant stop now, so none of them resumes in this
+//                         frame; no Update or LateUpdate reaches the tree again. At the end of the
+//                         frame OnDisable (parent first), then OnDestroy (children first), then
+//                         the objects are freed: every Ref reads null and tweens targeting them
+//                         are killed without completing.
+//   Destroy(component)    the same for one component: invisible to GetComponent at once, its
+//                         sequences stop now, OnDisable and OnDestroy at the end of the frame.
 class World {
   public:
     explicit World(std::unique_ptr<Clock> clock = std::make_unique<HeadlessClock>());
@@ -126,7 +151,7 @@ class World {
     void FinishDestroy(GameObject* go);
     void FinishDestroyComponent(Component* c);
     void CompactUpdateList();
-    static void MarkDestroying(GameObject* go);
+    void MarkDestroying(GameObject* go);
     template <class F>
     void ForEachBehaviour(F&& f);
 

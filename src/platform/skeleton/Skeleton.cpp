@@ -168,21 +168,13 @@ void SkeletonAnimation::Update() {
 }
 
 void SkeletonAnimation::Draw(DrawList& list, const RenderContext& context) {
-    const SkeletonData* data = instance_.data();
-    if (!data) return;
+    if (!instance_.data()) return;
     const Matrix4x4& toWorld = transform()->localToWorld();
-    const auto& poses = instance_.parts();
-    for (size_t i = 0; i < poses.size() && i < data->parts().size(); ++i) {
-        const PartData& part = data->parts()[i];
-        if (part.sprite.empty() || poses[i].alpha <= 0) continue;
-        const Sprite* sprite = SpriteRegistry::Get(part.sprite);
-        if (!sprite) continue;
-        Color tint = color * part.color;
-        tint.a = color.a * poses[i].alpha;
-        DrawCommand& c =
-            list.PushSprite(*sprite, Affine2::FromMatrix(toWorld * poses[i].transform), tint);
-        ApplyMask(c, context);
-    }
+    instance_.ForEachVisiblePart(
+        color, [&](const Sprite& sprite, Color tint, const Matrix4x4& pose) {
+            DrawCommand& c = list.PushSprite(sprite, Affine2::FromMatrix(toWorld * pose), tint);
+            ApplyMask(c, context);
+        });
 }
 
 // --- BoneFollower ---------------------------------------------------------------------------

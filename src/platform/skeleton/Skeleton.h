@@ -9,6 +9,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
 #include "platform/serialize/Reflect.h"
 #include "platform/skeleton/SkeletonData.h"
 
@@ -57,6 +58,12 @@ class SkeletonInstance {
 
     const std::vector<Matrix4x4>& boneTransforms() const { return bones_; }
     const std::vector<PartPose>& parts() const { return parts_; }
+    // Calls draw(sprite, tint, transform) for each part of the pose that shows: it names a
+    // sprite (one that cannot be loaded shows the placeholder) and its opacity is above 0. The tint
+    // is `base` times the part's colour, with the pose's opacity in place of the part's own; the
+    // transform is in skeleton space. Both the world skeleton and the UI view draw through this.
+    template <class F>
+    void ForEachVisiblePart(Color base, F&& draw) const;
     // A bone's position and rotation in skeleton space; throws SkeletonError for unknown names.
     Vector2 BonePosition(const std::string& bone) const;
     float BoneRotation(const std::string& bone) const;
@@ -69,6 +76,21 @@ class SkeletonInstance {
     std::vector<float> boneRotations_;
     std::vector<PartPose> parts_;
 };
+
+template <class F>
+void SkeletonInstance::ForEachVisiblePart(Color base, F&& draw) const {
+    if (!data_) return;
+    const std::vector<PartData>& parts = data_->parts();
+    for (size_t i = 0; i < parts_.size() && i < parts.size(); ++i) {
+        const PartData& part = parts[i];
+        if (part.sprite.empty() || parts_[i].alpha <= 0) continue;
+        const Sprite* sprite = SpriteRegistry::Get(part.sprite);
+        if (!sprite) continue;
+        Color tint = base * part.color;
+        tint.a = base.a * parts_[i].alpha;
+        draw(*sprite, tint, parts_[i].transform);
+    }
+}
 
 // A skeleton in the world, animated in game time and drawn part by part in its sorting order.
 class SkeletonAnimation : public Renderer {

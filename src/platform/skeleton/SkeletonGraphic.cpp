@@ -60,25 +60,17 @@ void SkeletonGraphic::Update() {
 }
 
 void SkeletonGraphic::Populate(DrawList& list, const DrawContext& context) {
-    const SkeletonData* data = instance_.data();
-    if (!data) return;
+    if (!instance_.data()) return;
     const Color base = DrawColor(context.alpha);
     if (base.a <= 0) return;
     const Affine2 toScreen =
         context.toScreen * Affine2::Scale(referencePixelsPerUnit, referencePixelsPerUnit);
-    const auto& poses = instance_.parts();
-    for (size_t i = 0; i < poses.size() && i < data->parts().size(); ++i) {
-        const PartData& part = data->parts()[i];
-        if (part.sprite.empty() || poses[i].alpha <= 0) continue;
-        const Sprite* sprite = SpriteRegistry::Get(part.sprite);
-        if (!sprite) continue;
-        Color tint = base * part.color;
-        tint.a = base.a * poses[i].alpha;
-        DrawCommand& c =
-            list.PushSprite(*sprite, toScreen * Affine2::FromMatrix(poses[i].transform), tint,
-                            false, false, DrawSpace::Screen);
-        c.clip = context.clip;
-    }
+    instance_.ForEachVisiblePart(
+        base, [&](const Sprite& sprite, Color tint, const Matrix4x4& pose) {
+            DrawCommand& c = list.PushSprite(sprite, toScreen * Affine2::FromMatrix(pose), tint,
+                                             false, false, DrawSpace::Screen);
+            c.clip = context.clip;
+        });
 }
 
 }  // namespace engine

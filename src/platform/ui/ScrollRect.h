@@ -6,7 +6,7 @@
 // 1 at its right / top edge. Put a RectMask2D on the viewport to clip the content to it.
 #pragma once
 
-#include "platform/core/SceneEvent.h"
+#include "platform/serialize/SceneEvent.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 

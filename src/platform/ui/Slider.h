@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/core/SceneEvent.h"
+#include "platform/serialize/SceneEvent.h"
 #include "platform/ui/Selectable.h"
 
 namespace engine {

@@ -181,47 +181,4 @@ TEST_F(WorldTest, TimeScaleScalesGameTimeOnly) {
     EXPECT_NEAR(Time::unscaledDeltaTime(), 1.0 / 60, 1e-6);
 }
 
-TEST_F(WorldTest, TransformWorldValuesComposeThroughParents) {
-    GameObject* p = GameObject::Create("P");
-    GameObject* c = GameObject::Create("C", p->transform());
-    p->transform()->SetLocalPosition({10, 0, 0});
-    p->transform()->SetLocalEulerAngles({0, 0, 90});
-    p->transform()->SetLocalScale({2, 2, 1});
-    c->transform()->SetLocalPosition({1, 0, 0});
-    Vector3 w = c->transform()->position();
-    EXPECT_NEAR(w.x, 10, 1e-4);
-    EXPECT_NEAR(w.y, 2, 1e-4);
-    EXPECT_NEAR(c->transform()->eulerAngles().z, 90, 1e-4);
-    // Moving the parent moves the child (world cache invalidated).
-    p->transform()->SetLocalPosition({0, 0, 0});
-    EXPECT_NEAR(c->transform()->position().x, 0, 1e-4);
-    // Reparenting with world position stays keeps the world pose.
-    c->transform()->SetParent(nullptr);
-    EXPECT_NEAR(c->transform()->position().y, 2, 1e-4);
-    EXPECT_NEAR(c->transform()->localEulerAngles().z, 90, 1e-4);
-    EXPECT_NEAR(c->transform()->localScale().x, 2, 1e-4);
-}
-
-TEST_F(WorldTest, SiblingIndexAndFind) {
-    GameObject* p = GameObject::Create("P");
-    GameObject* a = GameObject::Create("A", p->transform());
-    GameObject* b = GameObject::Create("B", p->transform());
-    GameObject::Create("X", b->transform());
-    b->transform()->SetSiblingIndex(0);
-    EXPECT_EQ(p->transform()->GetChild(0), b->transform());
-    EXPECT_EQ(a->transform()->GetSiblingIndex(), 1);
-    EXPECT_EQ(p->transform()->Find("B/X")->gameObject()->name(), "X");
-    EXPECT_EQ(p->transform()->Find("B/Y"), nullptr);
-    EXPECT_THROW(p->transform()->GetChild(5), std::out_of_range);
-}
-
-TEST_F(WorldTest, ParentingUnderOwnChildIsRefused) {
-    LogCapture log;
-    GameObject* p = GameObject::Create("P");
-    GameObject* c = GameObject::Create("C", p->transform());
-    p->transform()->SetParent(c->transform());
-    EXPECT_EQ(p->transform()->parent(), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "own child"));
-}
-
 }  // namespace

@@ -31,6 +31,34 @@ class SkeletonTest : public ::testing::Test {
     }
 };
 
+// The parts both skeleton renderers draw: only those with a sprite and some opacity, tinted by
+// the renderer's colour with the pose's opacity.
+TEST_F(SkeletonTest, VisiblePartsSkipPartsWithoutASpriteOrOpacity) {
+    auto twoParts = SkeletonData::Parse(R"({"bones": [{"name": "root"}],
+        "parts": [{"name": "hand", "bone": "root", "sprite": "sprites/hand",
+                   "color": [1, 0.5, 1, 1]},
+                  {"name": "socket", "bone": "root"}],
+        "animations": {"fade": {"length": 1.0,
+            "parts": {"hand": {"alpha": [{"time": 0, "value": 0.5}, {"time": 1, "value": 0}]}}}}})",
+                                        "hand.json");
+    ASSERT_TRUE(twoParts);
+    SkeletonInstance skeleton;
+    skeleton.SetData(twoParts);
+    skeleton.SetAnimation(0, "fade", false);
+    skeleton.Advance(0);
+    std::vector<Color> tints;
+    auto collect = [&](const Sprite&, Color tint, const Matrix4x4&) { tints.push_back(tint); };
+    skeleton.ForEachVisiblePart(Color{1, 1, 0.5f, 0.8f}, collect);
+    ASSERT_EQ(tints.size(), 1u);
+    EXPECT_FLOAT_EQ(tints[0].g, 0.5f);
+    EXPECT_FLOAT_EQ(tints[0].b, 0.5f);
+    EXPECT_FLOAT_EQ(tints[0].a, 0.4f);  // the renderer's 0.8 times the pose's 0.5
+    tints.clear();
+    skeleton.Advance(1.0f);  // faded out
+    skeleton.ForEachVisiblePart(Color{1, 1, 1, 1}, collect);
+    EXPECT_TRUE(tints.empty());
+}
+
 TEST_F(SkeletonTest, LengthsByName) {
     SkeletonInstance s;
     s.SetData(data);

@@ -1,7 +1,9 @@
-// Easing curves: end points and the midpoint of every curve.
+// Easing curves: end points and the midpoint of every curve, and the ease a tween gets by default.
 #include <gtest/gtest.h>
 
+#include "platform/core/World.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/Tween.h"
 
 using namespace engine;
 
@@ -61,8 +63,15 @@ TEST(EaseTest, EvaluateClampsTimeOutsideTheUnitRange) {
     EXPECT_FLOAT_EQ(easing::Evaluate(Ease::InBack, 2.0f), 1.0f);
 }
 
-TEST(EaseTest, DefaultEaseIsOutQuad) {
-    EXPECT_EQ(kDefaultEase, Ease::OutQuad);
+// A tween given no ease eases out: at half its time it is three quarters of the way.
+TEST(EaseTest, ATweenWithNoEaseIsThreeQuartersThereAtItsMidpoint) {
+    World world;
+    float value = 0;
+    Tweens::To([&] { return value; }, [&](float v) { value = v; }, 8.0f, 1.0f);
+    world.RunFor(0.5);
+    EXPECT_NEAR(value, 6.0f, 1e-3f);
+    world.RunFor(0.6);
+    EXPECT_FLOAT_EQ(value, 8.0f);
 }
 
 }  // namespace

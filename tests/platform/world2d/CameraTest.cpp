@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/World.h"
+#include "platform/serialize/SceneLoader.h"
 #include "platform/world2d/Camera.h"
 #include "platform/world2d/Screen.h"
 
@@ -115,11 +116,19 @@ TEST_F(CameraTest, MainPrefersTaggedThenFirstEnabled) {
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
-TEST_F(CameraTest, CameraFieldsAreRegistered) {
-    const ComponentType* type = TypeRegistry::Find("Camera");
-    ASSERT_NE(type, nullptr);
-    for (const char* field : {"orthographicSize", "backgroundColor", "orthographic"})
-        EXPECT_NE(type->FindField(field), nullptr) << field;
+TEST_F(CameraTest, SceneDataSetsTheCamerasFields) {
+    LoadedScene scene = LoadSceneFromString(R"({"name": "Cam", "tag": "MainCamera",
+        "transform": {"position": [1, 2, -10]},
+        "components": [{"type": "Camera", "orthographicSize": 2, "backgroundColor": "#FF0000",
+                        "orthographic": true}]})",
+                                            "Cam.json");
+    ASSERT_TRUE(scene.ok()) << scene.error;
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_FLOAT_EQ(cam->orthographicSize, 2);
+    EXPECT_EQ(cam->backgroundColor, (Color{1, 0, 0, 1}));
+    // The top edge of the 540x960 screen is the size above the camera's centre.
+    ExpectNear(cam->ScreenToWorldPoint({270, 960, 10}), {1, 4, 0});
 }
 
 }  // namespace

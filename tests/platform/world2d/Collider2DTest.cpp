@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/World.h"
+#include "platform/serialize/SceneLoader.h"
 #include "platform/world2d/Collider2D.h"
 
 using namespace engine;
@@ -131,17 +132,26 @@ TEST_F(Collider2DTest, RayCrossingsReportDistancePointAndNormal) {
     EXPECT_NEAR(h.normal.y, -1, 1e-4f);
 }
 
-TEST_F(Collider2DTest, ColliderFieldsAreRegistered) {
-    const std::pair<const char*, const char*> fields[] = {{"BoxCollider2D", "size"},
-                                                          {"BoxCollider2D", "offset"},
-                                                          {"CircleCollider2D", "radius"},
-                                                          {"PolygonCollider2D", "points"},
-                                                          {"PolygonCollider2D", "isTrigger"}};
-    for (auto [type, field] : fields) {
-        const ComponentType* t = TypeRegistry::Find(type);
-        ASSERT_NE(t, nullptr) << type;
-        EXPECT_NE(t->FindField(field), nullptr) << type << "." << field;
-    }
+TEST_F(Collider2DTest, SceneDataShapesEachCollider) {
+    LoadedScene scene = LoadSceneFromString(R"({"objects": [
+        {"name": "Box", "components": [{"type": "BoxCollider2D", "size": [2, 1], "offset": [1, 0]}]},
+        {"name": "Circle", "components": [{"type": "CircleCollider2D", "radius": 2}]},
+        {"name": "Polygon", "components": [{"type": "PolygonCollider2D", "isTrigger": true,
+                                            "points": [[0, 0], [4, 0], [0, 4]]}]}]})",
+                                            "Shapes.json");
+    ASSERT_TRUE(scene.ok()) << scene.error;
+    auto* box = scene.roots.at(0)->GetComponent<BoxCollider2D>();
+    auto* circle = scene.roots.at(1)->GetComponent<CircleCollider2D>();
+    auto* polygon = scene.roots.at(2)->GetComponent<PolygonCollider2D>();
+    ASSERT_TRUE(box && circle && polygon);
+    EXPECT_TRUE(box->OverlapPoint({1.9f, 0.4f}));
+    EXPECT_FALSE(box->OverlapPoint({-0.1f, 0}));  // shifted right by the offset
+    EXPECT_TRUE(circle->OverlapPoint({0, 1.9f}));
+    EXPECT_FALSE(circle->OverlapPoint({1.5f, 1.5f}));
+    EXPECT_TRUE(polygon->OverlapPoint({1, 1}));
+    EXPECT_FALSE(polygon->OverlapPoint({3, 3}));
+    EXPECT_TRUE(polygon->isTrigger);
+    EXPECT_FALSE(box->isTrigger);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The registry of scene-callable methods and the invocation of wired calls.
-#include "platform/core/SceneEvent.h"
+#include "platform/serialize/SceneEvent.h"
 
 #include <cctype>
 #include <cerrno>
@@ -22,9 +22,40 @@ namespace {
 
 using Key = std::pair<std::string, std::string>;
 
-std::map<Key, SceneActions::Invoker, std::less<>>& Actions() {
-    static std::map<Key, SceneActions::Invoker, std::less<>> actions;
+struct Action {
+    SceneActions::Accepts accepts = nullptr;
+    SceneActions::Invoker invoke;
+};
+
+std::map<Key, Action, std::less<>>& Actions() {
+    static std::map<Key, Action, std::less<>> actions;
     return actions;
+}
+
+const std::string* RegisteredName(const Component& c) {
+    const ComponentType* type = TypeRegistry::TypeOf(c);
+    return type ? &type->name : nullptr;
+}
+
+// The component a call names: one of exactly that type first, else one whose registered action
+// accepts it (a subclass of the type the scene data names).
+Component* FindComponent(const GameObject& go, const std::string& typeName, const Action* action) {
+    for (const auto& c : go.components()) {
+        if (c->destroying()) continue;
+        const std::string* name = RegisteredName(*c);
+        if (name && *name == typeName) return c.get();
+    }
+    if (!action) return nullptr;
+    for (const auto& c : go.components())
+        if (!c->destroying() && action->accepts(*c)) return c.get();
+    return nullptr;
+}
+
+// A method the named type inherits: an action of that name registered on one of its bases.
+const Action* InheritedAction(const Component& c, const std::string& method) {
+    for (const auto& [key, action] : Actions())
+        if (key.second == method && key.first != "GameObject" && action.accepts(c)) return &action;
+    return nullptr;
 }
 
 // The built-in methods on the object itself.
@@ -36,10 +67,32 @@ std::string Describe(const PersistentCall& call) {
     return target + " " + call.component + "." + call.method;
 }
 
+// The action a call reaches on `go` and the object it acts on (null when the object lacks the
+// component); null when no such method may be called.
+const Action* Resolve(GameObject& go, const PersistentCall& call, Object*& target) {
+    auto it = Actions().find(Key{call.component, call.method});
+    const Action* action = it == Actions().end() ? nullptr : &it->second;
+    if (call.component == "GameObject") {
+        target = &go;
+        return action;
+    }
+    Component* c = FindComponent(go, call.component, action);
+    if (c && !action) action = InheritedAction(*c, call.method);
+    target = c;
+    return action;
+}
+
 }  // namespace
 
-void SceneActions::Add(std::string type, std::string_view method, Invoker invoker) {
-    Actions()[Key{std::move(type), std::string(method)}] = std::move(invoker);
+bool SceneActions::Resolves(const PersistentCall& call) {
+    GameObject* go = call.target.get();
+    Object* target = nullptr;
+    return go && Resolve(*go, call, target) && target;
+}
+
+void SceneActions::Add(std::string type, std::string_view method, Accepts accepts,
+                       Invoker invoker) {
+    Actions()[Key{std::move(type), std::string(method)}] = Action{accepts, std::move(invoker)};
 }
 
 bool SceneActions::Has(std::string_view type, std::string_view method) {
@@ -55,29 +108,17 @@ void SceneActions::Invoke(const PersistentCall& call, const SceneValue& eventVal
                          " is missing or destroyed");
         return;
     }
-    auto it = Actions().find(Key{call.component, call.method});
-    if (it == Actions().end()) {
+    Object* target = nullptr;
+    const Action* action = Resolve(*go, call, target);
+    if (!action) {
         Log::Warning("scene event: " + Describe(call) + " is not a method scene data may call");
         return;
-    }
-    Object* target = nullptr;
-    if (call.component == "GameObject") {
-        target = go;
-    } else {
-        for (const auto& c : go->components()) {
-            if (c->destroying()) continue;
-            const ComponentType* type = TypeRegistry::TypeOf(*c);
-            if (type && type->name == call.component) {
-                target = c.get();
-                break;
-            }
-        }
     }
     if (!target) {
         Log::Warning("scene event: " + Describe(call) + ": the object has no " + call.component);
         return;
     }
-    it->second(*target, call, eventValue);
+    action->invoke(*target, call, eventValue);
 }
 
 bool SceneActions::ArgBool(const PersistentCall& call, const SceneValue& value) {

@@ -11,6 +11,8 @@
 //                            "method": "SetActive", "argument": "false"}]}
 // and the methods that scene data may call are registered once, next to the component:
 //     PW_SCENE_ACTION(UIAnimation, "Show", [](UIAnimation& a) { a.Show(); });
+// A method registered on a base class reaches its subclasses both ways: "Level.RightOption" finds
+// a LevelDrag on the target, and "LevelDrag.RightOption" finds the method registered on Level.
 //     PW_SCENE_ACTION(UIToast, "ShowText", [](UIToast& t, const std::string& s) { ... });
 // A method with one parameter (bool, int, float or string) gets the call's `argument` parsed to
 // that type; a call with an empty argument passes the event's own value instead (a toggle's new
@@ -51,13 +53,16 @@ class SceneActions {
     using Invoker = std::function<void(Object& target, const PersistentCall& call,
                                        const SceneValue& eventValue)>;
 
+    // Whether an object is of the registered type or one of its subclasses.
+    using Accepts = bool (*)(const Object& target);
+
     template <class T, class F>
     static bool Register(std::string_view qualifiedType, std::string_view method, F f) {
         static_assert(std::is_base_of_v<Object, T>);
-        Add(detail::StripNamespace(qualifiedType), method,
+        Add(detail::StripNamespace(qualifiedType), method, &IsA<T>,
             [f = std::move(f)](Object& target, const PersistentCall& call,
                                const SceneValue& value) mutable {
-                T& t = static_cast<T&>(target);
+                T& t = dynamic_cast<T&>(target);
                 if constexpr (std::is_invocable_v<F&, T&>) {
                     (void)call, (void)value;
                     f(t);
@@ -76,27 +81,31 @@ class SceneActions {
     template <class T>
     static bool RegisterInt(std::string_view qualifiedType, std::string_view method,
                             std::function<void(T&, int)> f) {
-        Add(detail::StripNamespace(qualifiedType), method,
+        Add(detail::StripNamespace(qualifiedType), method, &IsA<T>,
             [f = std::move(f)](Object& target, const PersistentCall& call,
                                const SceneValue& value) {
-                f(static_cast<T&>(target), ArgInt(call, value));
+                f(dynamic_cast<T&>(target), ArgInt(call, value));
             });
         return true;
     }
     template <class T>
     static bool RegisterFloat(std::string_view qualifiedType, std::string_view method,
                               std::function<void(T&, float)> f) {
-        Add(detail::StripNamespace(qualifiedType), method,
+        Add(detail::StripNamespace(qualifiedType), method, &IsA<T>,
             [f = std::move(f)](Object& target, const PersistentCall& call,
                                const SceneValue& value) {
-                f(static_cast<T&>(target), ArgFloat(call, value));
+                f(dynamic_cast<T&>(target), ArgFloat(call, value));
             });
         return true;
     }
 
-    // Runs one wired call; a missing target, component or method logs a warning naming them.
+    // Runs one wired call on the target's first component of the named type or of a subclass;
+    // a missing target, component or method logs a warning naming them.
     static void Invoke(const PersistentCall& call, const SceneValue& eventValue);
+    // Whether `method` is registered on exactly `type`.
     static bool Has(std::string_view type, std::string_view method);
+    // Whether the call reaches a method on its target as it stands (through base classes too).
+    static bool Resolves(const PersistentCall& call);
 
     // Argument conversion: the fixed argument when set, else the event's value, else a default.
     static bool ArgBool(const PersistentCall& call, const SceneValue& value);
@@ -105,7 +114,11 @@ class SceneActions {
     static std::string ArgString(const PersistentCall& call, const SceneValue& value);
 
   private:
-    static void Add(std::string type, std::string_view method, Invoker invoker);
+    template <class T>
+    static bool IsA(const Object& target) {
+        return dynamic_cast<const T*>(&target) != nullptr;
+    }
+    static void Add(std::string type, std::string_view method, Accepts accepts, Invoker invoker);
 };
 
 // An event with zero or one argument: wired calls from the scene data run first, in order,

@@ -1,6 +1,6 @@
 // Scene-wired events: calls from scene data reach registered methods with fixed or event
 // arguments, code listeners follow, and broken wiring is reported without stopping the rest.
-#include "platform/core/SceneEvent.h"
+#include "platform/serialize/SceneEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +74,73 @@ TEST(SceneEventTest, DestroyedTargetsAndBadArgumentsAreReported) {
     sender->onPing.Invoke();
     EXPECT_TRUE(logs.Contains("\"many\" is not a whole number"));
     EXPECT_TRUE(logs.Contains("the target of GameObject.SetActive is missing or destroyed"));
+}
+
+// Subclasses as the game has them: a level kind derived from the level, a panel derived from
+// the panel base; and a sibling type that shares nothing.
+class WiredKind : public Wired {
+  public:
+    static void Fields(FieldList<WiredKind>& f) { f.Inherit<Wired>(); }
+};
+PW_REGISTER_COMPONENT(WiredKind);
+PW_SCENE_ACTION(WiredKind, "Own", [](WiredKind& w) { w.log.push_back("own"); });
+class Unrelated : public Behaviour {};
+PW_REGISTER_COMPONENT(Unrelated);
+
+PersistentCall Call(GameObject* target, std::string component, std::string method,
+                    std::string argument = "") {
+    return PersistentCall{target, std::move(component), std::move(method), std::move(argument)};
+}
+
+TEST(SceneEventTest, ActionsAreFoundAlongTheComponentsBaseClasses) {
+    World world;
+    LogCapture logs;
+    GameObject* go = GameObject::Create("Level");
+    go->AddComponent<Unrelated>();
+    auto* kind = go->AddComponent<WiredKind>();
+    struct Case {
+        const char* component;
+        const char* method;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"Wired", "Note", "base named, subclass on the object"},
+        {"WiredKind", "Note", "subclass named, method of the base"},
+        {"WiredKind", "Own", "own"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + "." + c.method);
+        kind->log.clear();
+        SceneActions::Invoke(Call(go, c.component, c.method, c.heard), {});
+        EXPECT_EQ(kind->log, std::vector<std::string>{c.heard});
+    }
+    EXPECT_TRUE(logs.lines().empty());
+    EXPECT_TRUE(SceneActions::Resolves(Call(go, "WiredKind", "Note")));
+    EXPECT_FALSE(SceneActions::Has("WiredKind", "Note"));  // registered on the base only
+
+    // A base never reaches a method only its subclass has, nor an unrelated type a base's method.
+    GameObject* plain = GameObject::Create("Plain");
+    auto* base = plain->AddComponent<Wired>();
+    plain->AddComponent<Unrelated>();
+    SceneActions::Invoke(Call(plain, "Wired", "Own"), {});
+    SceneActions::Invoke(Call(plain, "Unrelated", "Note", "x"), {});
+    EXPECT_TRUE(base->log.empty());
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "Plain Wired.Own is not a method"));
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "Plain Unrelated.Note is not a method"));
+    EXPECT_FALSE(SceneActions::Resolves(Call(plain, "Wired", "Own")));
+    EXPECT_FALSE(SceneActions::Resolves(Call(GameObject::Create("Bare"), "Wired", "Note")));
+    SceneActions::Invoke(Call(GameObject::Create("Empty"), "Wired", "Note", "x"), {});
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "Empty Wired.Note: the object has no Wired"));
+}
+
+TEST(SceneEventTest, AComponentOfTheExactTypeIsPreferredOverASubclass) {
+    World world;
+    GameObject* go = GameObject::Create("Both");
+    auto* kind = go->AddComponent<WiredKind>();
+    auto* exact = go->AddComponent<Wired>();
+    SceneActions::Invoke(Call(go, "Wired", "Note", "hi"), {});
+    EXPECT_EQ(exact->log, std::vector<std::string>{"hi"});
+    EXPECT_TRUE(kind->log.empty());
 }
 
 TEST(SceneEventTest, ListenersMayRemoveThemselvesWhileTheEventRuns) {

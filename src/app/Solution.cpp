@@ -1,0 +1,123 @@
+// Recorded solutions: the parser of content/levels/<stage>.solution.json files.
+#include "app/Solution.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Content.h"
+
+namespace app {
+namespace {
+
+using Json = nlohmann::json;
+
+bool ReadPoint(const Json& j, engine::Vector2& out) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>()};
+    return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+bool ReadSeconds(const Json& a, double& out, std::string& error, const std::string& where) {
+    auto it = a.find("seconds");
+    if (it == a.end() || !it->is_number() || it->get<double>() < 0 ||
+        !std::isfinite(it->get<double>())) {
+        error = where + ": \"seconds\" must be a number >= 0";
+        return false;
+    }
+    out = it->get<double>();
+    return true;
+}
+
+}  // namespace
+
+std::optional<Solution> ParseSolution(std::string_view text, std::string& error) {
+    Json root = Json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        error = "not a JSON object";
+        return std::nullopt;
+    }
+    Solution s;
+    if (auto it = root.find("level"); it != root.end() && it->is_string())
+        s.level = it->get<std::string>();
+    auto actions = root.find("actions");
+    if (actions == root.end() || !actions->is_array()) {
+        error = "\"actions\" must be a list";
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < actions->size(); ++i) {
+        const Json& a = (*actions)[i];
+        const std::string where = "action " + std::to_string(i + 1);
+        if (!a.is_object() || !a.contains("do") || !a["do"].is_string()) {
+            error = where + ": needs \"do\"";
+            return std::nullopt;
+        }
+        const std::string kind = a["do"].get<std::string>();
+        SolutionAction act;
+        auto readPoints = [&](bool many) {
+            const bool screen = a.contains("screen");
+            const Json* pts = screen ? &a["screen"] : (a.contains("world") ? &a["world"] : nullptr);
+            if (!pts) {
+                error = where + ": needs \"world\" or \"screen\" points";
+                return false;
+            }
+            act.screen = screen;
+            if (!many) {
+                engine::Vector2 p;
+                if (!ReadPoint(*pts, p)) {
+                    error = where + ": a point is [x, y]";
+                    return false;
+                }
+                act.points.push_back(p);
+                return true;
+            }
+            if (!pts->is_array() || pts->size() < 2) {
+                error = where + ": a drag needs a path of at least two [x, y] points";
+                return false;
+            }
+            for (const Json& pj : *pts) {
+                engine::Vector2 p;
+                if (!ReadPoint(pj, p)) {
+                    error = where + ": a point is [x, y]";
+                    return false;
+                }
+                act.points.push_back(p);
+            }
+            return true;
+        };
+        if (kind == "wait") {
+            act.kind = SolutionAction::Kind::Wait;
+            if (!ReadSeconds(a, act.seconds, error, where)) return std::nullopt;
+        } else if (kind == "tap") {
+            act.kind = SolutionAction::Kind::Tap;
+            if (!readPoints(false)) return std::nullopt;
+        } else if (kind == "hold") {
+            act.kind = SolutionAction::Kind::Hold;
+            if (!readPoints(false) || !ReadSeconds(a, act.seconds, error, where))
+                return std::nullopt;
+        } else if (kind == "drag") {
+            act.kind = SolutionAction::Kind::Drag;
+            if (!readPoints(true) || !ReadSeconds(a, act.seconds, error, where))
+                return std::nullopt;
+        } else if (kind == "press") {
+            act.kind = SolutionAction::Kind::Press;
+            if (!a.contains("object") || !a["object"].is_string() ||
+                a["object"].get<std::string>().empty()) {
+                error = where + ": a press needs \"object\", the path of an object";
+                return std::nullopt;
+            }
+            act.object = a["object"].get<std::string>();
+        } else {
+            error = where + ": unknown action \"" + kind + "\" (wait, tap, hold, drag, press)";
+            return std::nullopt;
+        }
+        s.actions.push_back(std::move(act));
+    }
+    return s;
+}
+
+std::filesystem::path SolutionPath(const std::string& stageName) {
+    return engine::Content::Path("levels") / (stageName + ".solution.json");
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+// Recorded solutions: the timed taps, holds, drags and presses the autoplay runner plays.
+//
+// Solution file:
+//   {"level": "Level_1", "actions": [
+//       {"do": "wait", "seconds": 0.5},
+//       {"do": "tap", "world": [1.1, -0.8]},                  // or "screen": [px, py]
+//       {"do": "hold", "world": [0, 0], "seconds": 1.2},       // press, hold, release
+//       {"do": "drag", "world": [[0, 0], [1, 1], [2, 0]], "seconds": 0.8},
+//       {"do": "press", "object": "Canvas/Popup/ButtonNext"}]} // a named object's centre
+// World points are world units; screen points are pixels from the bottom-left corner.
+// The game never reads these files.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Vector.h"
+
+namespace app {
+
+struct SolutionAction {
+    enum class Kind { Wait, Tap, Hold, Drag, Press };
+    Kind kind = Kind::Wait;
+    double seconds = 0;                   // wait, hold and drag length (real seconds)
+    bool screen = false;                  // points are screen pixels instead of world units
+    std::vector<engine::Vector2> points;  // one for tap and hold, two or more for drag
+    std::string object;                   // press: "/"-joined path from a root object
+};
+
+struct Solution {
+    std::string level;
+    std::vector<SolutionAction> actions;
+};
+
+// Parses a solution; on failure returns nothing and sets `error`.
+std::optional<Solution> ParseSolution(std::string_view json, std::string& error);
+// content/levels/<stage>.solution.json.
+std::filesystem::path SolutionPath(const std::string& stageName);
+
+}  // namespace app
