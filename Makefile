@@ -6,13 +6,15 @@
 # Debian packages the build, the tests and the game need (README lists why each is there).
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
             nlohmann-json3-dev libfmt-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
-            libsdl2-mixer-dev librsvg2-bin fonts-dejavu-core clang libclang-rt-14-dev
+            libsdl2-mixer-dev librsvg2-bin fonts-dejavu-core clang libclang-rt-14-dev \
+            libtweeny-dev
 # The browser build and its test (README, "In the browser" says why each is there).
 WEB_PACKAGES := emscripten node-acorn nodejs chromium brotli python3 librsvg2-bin fonts-dejavu-core
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Port of `make web-serve` (127.0.0.1 only).
 WEB_PORT ?= 8613
 PLAY_ARGS ?=
+BENCH_ARGS ?=
 
 deps:
 	@bash tools/install-deps.sh $(PACKAGES)
@@ -25,7 +27,10 @@ build-release: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-play: build-release
+# Playing needs the game executable and its baked sprites only, not the tests or benchmarks.
+play: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target puzzlewink
 	./build/release/puzzlewink $(PLAY_ARGS)
 
 # The web build and its browser test run too, so nothing that breaks the page lands unseen.
@@ -60,8 +65,11 @@ web-test: web
 web-measure: web
 	@node web/test/measure.mjs
 
-bench: build-release
-	./build/release/pw_bench
+# Every benchmark, then the ratios against their peers and floors measured in the same run.
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target pw_bench
+	./build/release/pw_bench $(BENCH_ARGS)
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null

@@ -372,7 +372,12 @@ Module.pw = (function () {
     addRunDependency('pw-startup');
     FS.syncfs(true, (err) => {
       if (err) console.warn('[Web] the stored data folder could not be read: ' + err);
-      Promise.all([loadFont(), decodeImages()]).then(() => removeRunDependency('pw-startup'));
+      // The packed data may still be downloading: its files land together, the font last.
+      const start = () => {
+        if (!FS.analyzePath(FONT_FILE).exists) { setTimeout(start, 20); return; }
+        Promise.all([loadFont(), decodeImages()]).then(() => removeRunDependency('pw-startup'));
+      };
+      start();
     });
   }]);
   Module.arguments = ['--data-dir', DATA_DIR];

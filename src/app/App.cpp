@@ -6,6 +6,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
+#include "app/ServiceOptions.h"
 #include "app/TemporaryNextLevel.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
@@ -77,6 +78,8 @@ struct Session {
         }
         if (ev.focusLost && !paused) world->SendApplicationFocus(false);
         if (ev.focusGained && !paused) world->SendApplicationFocus(true);
+        for (const std::string& key : ev.keysPressed)
+            HandleServiceKey(key);
         world->Step();
         backend->Draw(render->drawList());
         if (shots) shots->MaybeScreenshot(*backend, world->frameCount());
@@ -168,6 +171,7 @@ int Main(int argc, char** argv) {
     session->world = std::make_unique<engine::World>(backend.CreateClock());
     engine::World& world = *session->world;
     engine::PointerRouter::Install(world);
+    ApplyServiceOptions(o, backend.headless());
     engine::ConnectBackend(backend, world);
     std::filesystem::path scene =
         ResolveScene(o.autoplay && o.scene.empty() ? "scenes/Game.json" : o.scene);

@@ -3,6 +3,9 @@
 
 #include <charconv>
 
+#include "platform/sdk/AdSettings.h"
+#include "platform/sdk/HttpGet.h"
+
 namespace app {
 namespace {
 
@@ -28,6 +31,11 @@ std::string UsageText() {
            "  --shot-every N        frames between screenshots (default 60)\n"
            "  --size WxH            window size in pixels (default 540x960)\n"
            "  --dump FILE           print the object tree of a scene or template file and exit\n"
+           "  --offline             the device reports no network (F9 switches it in the window)\n"
+           "  --editor              run the code paths meant for the desktop editor\n"
+           "  --ads SETTINGS        simulated ads, e.g. fill=0.9,fail=0.05,latency=1.5,seed=7\n"
+           "                        (also countdown, thread, revenue)\n"
+           "  --remote-config URL   fetch the remote values from this http:// address\n"
            "  --help                show this text\n";
 }
 
@@ -78,6 +86,23 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (a == "--dump") o.dumpFile = *v;
             if (a == "--data-dir") o.dataDir = *v;
             if (a == "--screenshot") o.screenshotDir = *v;
+        } else if (a == "--offline" || a == "--editor") {
+            (a == "--offline" ? o.offline : o.editor) = true;
+        } else if (a == "--ads") {
+            auto v = value("a setting such as fill=0.9,fail=0.05,latency=1.5,seed=7");
+            if (!v) return r;
+            engine::sdk::AdSettings check;
+            std::string why;
+            if (!check.ApplyOverrides(*v, why)) return {o, "--ads: " + why};
+            o.ads = *v;
+        } else if (a == "--remote-config") {
+            auto v = value("an http:// address");
+            if (!v) return r;
+            std::string host, path, why;
+            int port = 0;
+            if (!engine::sdk::ParseHttpUrl(*v, host, port, path, why))
+                return {o, "--remote-config: " + why};
+            o.remoteConfigUrl = *v;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

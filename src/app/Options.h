@@ -18,6 +18,12 @@ struct Options {
     int screenshotInterval = 60;    // frames between screenshots
     int width = 540, height = 960;  // window size in pixels
     bool help = false;
+
+    // Services: the phone-SDK stand-ins (ads, analytics, remote configuration, notifications).
+    bool offline = false;         // --offline: the device reports no network
+    bool editor = false;          // --editor: the code paths meant for the desktop editor
+    std::string ads;              // --ads: simulated ad behaviour, "fill=0.9,fail=0.05,..."
+    std::string remoteConfigUrl;  // --remote-config: http:// address of the remote values
 };
 
 struct ParseResult {

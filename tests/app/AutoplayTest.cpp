@@ -57,14 +57,16 @@ TEST_F(AutoplayRunnerTest, PlaysEveryStageInOrderThroughThePointerInput) {
 }
 
 TEST_F(AutoplayRunnerTest, StageWithoutALevelFailsAfterTheTimeLimit) {
-    app::AutoplayRunner* runner = Start(4, 8.0);  // Level_4 has no template
+    app::AutoplayRunner* runner = Start(4, 8.0);
+    StageData& missing = DataManager::stagesAsset()->list[3];
+    missing.name = missing.id = "Level_Missing";  // a stage with no template
     RunToQuit(120.0);
     ASSERT_TRUE(runner->done());
     EXPECT_EQ(runner->exitCode(), 1);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[3],
-              "Level_4 did not finish: no level was shown within 8.0 s (its template is missing "
-              "or cannot be loaded)");
+              "Level_Missing did not finish: no level was shown within 8.0 s (its template is "
+              "missing or cannot be loaded)");
     EXPECT_EQ(lines[4], "autoplay: 3 of 4 levels finished");
 }
 

@@ -86,12 +86,21 @@ TEST_F(DataManagerTest, GameSceneStartsAFreshPlayerAndSavesOnQuit) {
     // The content assets are in from creation; the player data from the first frame.
     ASSERT_NE(DataManager::stagesAsset(), nullptr);
     const StagesAsset& catalogue = *DataManager::stagesAsset();
-    ASSERT_EQ(catalogue.list.size(), 3u);
+    // The three tap levels come first; level numbers may leave gaps for kinds still to come,
+    // but they rise, name their stage, and the indexes follow the list.
+    ASSERT_GE(catalogue.list.size(), 3u);
     for (size_t i = 0; i < catalogue.list.size(); ++i) {
-        EXPECT_EQ(catalogue.list[i].name, "Level_" + std::to_string(i + 1));
-        EXPECT_EQ(catalogue.list[i].id, catalogue.list[i].name);
-        EXPECT_EQ(catalogue.list[i].level, static_cast<int>(i) + 1);
-        EXPECT_EQ(catalogue.list[i].isUnlocked, i == 0);
+        const StageData& s = catalogue.list[i];
+        if (i < 3) {
+            EXPECT_EQ(s.level, static_cast<int>(i) + 1);
+        }
+        if (i > 0) {
+            EXPECT_GT(s.level, catalogue.list[i - 1].level);
+        }
+        EXPECT_EQ(s.name, "Level_" + std::to_string(s.level));
+        EXPECT_EQ(s.id, s.name);
+        EXPECT_EQ(s.index, static_cast<int>(i));
+        EXPECT_EQ(s.isUnlocked, i == 0);
     }
     EXPECT_EQ(DataManager::dailyRewardData()->lstRewardBrainPoint.size(), 7u);
     EXPECT_EQ(DataManager::gameConfig()->levelPlayToShowAds, 3);  // the scene's value, not 5
@@ -125,7 +134,7 @@ TEST_F(DataManagerTest, GameSceneStartsAFreshPlayerAndSavesOnQuit) {
     EXPECT_TRUE(log.Contains("SaveData in "));
     std::unique_ptr<GameData> saved = FileExtend::LoadData("GameData");
     ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->stages.size(), 3u);  // every stage, locked or not
+    EXPECT_EQ(saved->stages.size(), catalogue.list.size());  // every stage, locked or not
 }
 
 TEST_F(DataManagerTest, ProgressSurvivesARestart) {

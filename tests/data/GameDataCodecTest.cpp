@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "DotNetGameData.h"
 #include "platform/storage/nrbf/Reader.h"
 #include "platform/storage/nrbf/Writer.h"
@@ -168,6 +175,103 @@ TEST(GameDataCodecTest, StreamHasTheDotNetLayout) {
     EXPECT_EQ(unlock->GetInt32("value__"), 4);
 }
 
+// The graph of `data` as the codec lays it out, for the general writer: one string instance per
+// member, a list with capacity = count and version 0, no player record when there is none.
+nrbf::Value GeneralGraph(const GameData& data) {
+    const nrbf::TypeInfo stageType = nrbf::TypeInfo::Class("StageData", kLib);
+    std::map<int, nrbf::Value> enums;
+    std::vector<nrbf::Value> items;
+    for (const StageData& s : data.stages) {
+        const int unlock = static_cast<int>(s.unlockType);
+        if (!enums.count(unlock)) enums[unlock] = Enum(unlock);
+        items.push_back(
+            nrbf::ClassBuilder("StageData", kLib)
+                .Int32("level", s.level)
+                .Single("percentPass", s.percentPass)
+                .Int32("failCount", s.failCount)
+                .Int32("winCount", s.winCount)
+                .String("name", s.name)
+                .String("id", s.id)
+                .String("idThumb", s.idThumb)
+                .Int32("index", s.index)
+                .String("description", s.description)
+                .Member("unlockType", nrbf::TypeInfo::Class("UnlockType", kLib), enums[unlock])
+                .Int32("unlockPrice", s.unlockPrice)
+                .Bool("isUnlocked", s.isUnlocked)
+                .Bool("isSelected", s.isSelected)
+                .Int32("count", s.count)
+                .Int32("countHit", s.countHit)
+                .Int32("unlockPay", s.unlockPay)
+                .Build());
+    }
+    nrbf::Value user;
+    if (const UserData* u = data.user.get()) {
+        user = nrbf::ClassBuilder("UserData", kLib)
+                   .Bool("_isRemovedAds", u->isRemovedAds())
+                   .Int32("_brainPoint", u->brainPoint())
+                   .Int32("_currentIndexReward", u->currentIndexReward())
+                   .String("_dayReceiveDailyReward", u->dayReceiveDailyReward())
+                   .String("_dayOpenApp", u->dayOpenApp())
+                   .Bool("_isReceivedDailyReward", u->isReceivedDailyReward())
+                   .Bool("_isLockCheckIndex", u->isLockCheckIndex())
+                   .Build();
+    }
+    nrbf::ListOptions list;
+    list.capacity = static_cast<std::int32_t>(items.size());
+    list.version = 0;
+    return nrbf::ClassBuilder("GameData", kLib)
+        .Member("user", nrbf::TypeInfo::Class("UserData", kLib), user)
+        .Member("stages", nrbf::TypeInfo::SystemClass(nrbf::ListTypeName(stageType)),
+                nrbf::MakeList(stageType, std::move(items), list))
+        .Int32("typeMap", data.typeMap)
+        .Bool("isSetupRemoteConfig", data.isSetupRemoteConfig)
+        .Build();
+}
+
+// The codec writes the save straight from the data; its bytes must be the general writer's for
+// the same graph, ids and shared strings included.
+TEST(GameDataCodecTest, EncodeWritesTheGeneralWritersBytes) {
+    struct Case {
+        const char* what;
+        GameData data;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"full graph", FullGraph()});
+    cases.push_back({"no stages", GameData()});
+    {
+        GameData g = FullGraph();
+        g.user = nullptr;
+        cases.push_back({"no player record", std::move(g)});
+    }
+    {
+        // Equal dates one after the other, texts met again much later, every field empty.
+        GameData g = FullGraph();
+        g.user->SetDayReceiveDailyReward("same");
+        g.user->SetDayOpenApp("same");
+        g.stages[3].idThumb = "same";
+        g.stages[4].description = "Level_1";
+        g.stages[5] = StageData();
+        cases.push_back({"repeated texts", std::move(g)});
+    }
+    {
+        GameData g;
+        for (int i = 0; i < 300; ++i)
+            g.stages.push_back(Stage(i % 40));
+        cases.push_back({"300 stages, 40 distinct", std::move(g)});
+    }
+    for (const Case& c : cases) {
+        nrbf::WriteOptions options;
+        options.shareEqualStrings = true;
+        const std::vector<std::uint8_t> expected = nrbf::Write(GeneralGraph(c.data), options);
+        const std::vector<std::uint8_t> bytes = GameDataCodec::Encode(c.data);
+        const auto mismatch =
+            std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(bytes == expected)
+            << c.what << ": first difference at byte " << (mismatch.first - bytes.begin()) << " of "
+            << bytes.size() << " (expected " << expected.size() << ")";
+    }
+}
+
 TEST(GameDataCodecTest, FileIsNoLargerThanADotNetWritersFile) {
     // What .NET writes for the same graph.
     GameData g;
@@ -234,6 +338,131 @@ TEST(GameDataCodecTest, EveryTruncationIsRejected) {
     const std::vector<std::uint8_t> bytes = GameDataCodec::Encode(g);
     for (size_t n = 0; n < bytes.size(); ++n)
         EXPECT_THROW(GameDataCodec::Decode(std::span(bytes.data(), n)), std::exception) << n;
+}
+
+// Decode reads saves of the usual shape on a straight path and everything else with the general
+// reader; both must agree on every stream: the same data, or both refusing it.
+void ExpectSameOutcome(std::span<const std::uint8_t> bytes, const std::string& what) {
+    std::unique_ptr<GameData> fast, general;
+    std::string fastError, generalError;
+    try {
+        fast = GameDataCodec::Decode(bytes);
+    } catch (const std::exception& e) {
+        fastError = e.what();
+    }
+    try {
+        general = GameDataCodec::DecodeGeneral(bytes);
+    } catch (const std::exception& e) {
+        generalError = e.what();
+    }
+    ASSERT_EQ(fast == nullptr, general == nullptr)
+        << what << ": Decode says \"" << fastError << "\", the general reader \"" << generalError
+        << "\"";
+    if (!fast) {
+        EXPECT_EQ(fastError, generalError) << what;
+        return;
+    }
+    EXPECT_EQ(fast->typeMap, general->typeMap) << what;
+    EXPECT_EQ(fast->isSetupRemoteConfig, general->isSetupRemoteConfig) << what;
+    ASSERT_EQ(fast->user == nullptr, general->user == nullptr) << what;
+    if (fast->user) ExpectSameUser(*fast->user, *general->user);
+    ASSERT_EQ(fast->stages.size(), general->stages.size()) << what;
+    for (size_t i = 0; i < fast->stages.size(); ++i)
+        ExpectSameStage(fast->stages[i], general->stages[i]);
+}
+
+TEST(GameDataCodecTest, StraightAndGeneralReadingAgreeOnEveryShape) {
+    GameData noUser = FullGraph();
+    noUser.user = nullptr;
+    GameData many;
+    for (int i = 0; i < 50; ++i)
+        many.stages.push_back(Stage(i));
+    // .NET's layout: every string instance written, the list grown by Add (null spare slots).
+    const std::vector<std::uint8_t> dotNet = nrbf::Write(savetest::DotNetGraph(many));
+    nrbf::Value byName =
+        nrbf::ClassBuilder("GameData", kLib)
+            .Member("stages", nrbf::MakeList(nrbf::TypeInfo::Class("StageData", kLib),
+                                             {ForeignStage(5, true, true)}))
+            .Member(
+                "user",
+                nrbf::ClassBuilder("UserData", kLib).String("_dayOpenApp", "03/04/2025").Build())
+            .Build();
+    // A stage of another writer: namespace-qualified, base-prefixed and extra members.
+    nrbf::Value extra =
+        nrbf::ClassBuilder("GameData", kLib)
+            .Member("stages", nrbf::MakeList(nrbf::TypeInfo::Class("StageData", kLib),
+                                             {ForeignStage(2, false, false)}))
+            .Build();
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> streams = {
+        {"ours", GameDataCodec::Encode(FullGraph())},
+        {"ours without a player", GameDataCodec::Encode(noUser)},
+        {"ours, empty", GameDataCodec::Encode(GameData())},
+        {".NET layout", dotNet},
+        {"members by name", nrbf::Write(byName)},
+        {"another writer's stage", nrbf::Write(extra)},
+    };
+    for (const auto& [what, bytes] : streams) {
+        SCOPED_TRACE(what);
+        ExpectSameOutcome(bytes, what);
+        std::unique_ptr<GameData> g = GameDataCodec::Decode(bytes);
+        ASSERT_NE(g, nullptr);
+    }
+    std::unique_ptr<GameData> back = GameDataCodec::Decode(dotNet);
+    ASSERT_EQ(back->stages.size(), 50u);
+    ExpectSameStage(back->stages[33], many.stages[33]);
+}
+
+// Every single-byte change of a small save (ids, counts, lengths, record codes, values) is read
+// the same way by both paths: a stream the general reader refuses is never accepted.
+TEST(GameDataCodecTest, DamagedBytesAreReadAlikeByBothPaths) {
+    GameData g = FullGraph();
+    g.stages.resize(3);
+    g.stages[2].id = g.stages[0].name;  // a string referred to, not repeated
+    GameData two;
+    two.stages = {Stage(0), Stage(1)};
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> streams = {
+        {"ours", GameDataCodec::Encode(g)},
+        // .NET's layout: a list of capacity 4 (a run of two nulls), every string written.
+        {".NET layout", nrbf::Write(savetest::DotNetGraph(two))},
+    };
+    for (const auto& [what, bytes] : streams) {
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            for (std::uint8_t delta : {std::uint8_t{1}, std::uint8_t{0x80}, std::uint8_t{0xFF}}) {
+                std::vector<std::uint8_t> damaged = bytes;
+                damaged[i] = static_cast<std::uint8_t>(damaged[i] + delta);
+                ExpectSameOutcome(
+                    damaged, what + ", byte " + std::to_string(i) + " + " + std::to_string(delta));
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+// A reference to a missing record makes the stream damaged even in a member the game does not
+// read; the straight path must refuse it as the general reader does.
+TEST(GameDataCodecTest, AReferenceToNothingInAnUnreadMemberIsRefused) {
+    nrbf::Value text("unique-text");
+    nrbf::Value stage = nrbf::ClassBuilder("StageData", kLib)
+                            .Member("name", nrbf::TypeInfo::String(), text)
+                            .Member("note", nrbf::TypeInfo::String(), text)  // refers to name
+                            .Build();
+    std::vector<std::uint8_t> bytes = nrbf::Write(
+        nrbf::ClassBuilder("GameData", kLib)
+            .Member("stages", nrbf::MakeList(nrbf::TypeInfo::Class("StageData", kLib), {stage}))
+            .Build());
+    ASSERT_EQ(GameDataCodec::Decode(bytes)->stages.at(0).name, "unique-text");
+    // The string record: 0x06, its id, the length-prefixed text; then the reference: 0x09, id.
+    const std::string needle = "\x0Bunique-text";
+    auto at = std::search(bytes.begin(), bytes.end(), needle.begin(), needle.end());
+    ASSERT_NE(at, bytes.end());
+    const std::vector<std::uint8_t> id(at - 4, at);
+    std::vector<std::uint8_t> reference = {0x09};
+    reference.insert(reference.end(), id.begin(), id.end());
+    auto ref = std::search(at, bytes.end(), reference.begin(), reference.end());
+    ASSERT_NE(ref, bytes.end());
+    ref[1] = 0x77;  // now an id no record has
+    EXPECT_THROW(GameDataCodec::Decode(bytes), std::exception);
+    ExpectSameOutcome(bytes, "dangling reference");
 }
 
 TEST(GameDataCodecTest, GraphsOfAnotherShapeAreRejected) {

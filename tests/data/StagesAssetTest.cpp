@@ -189,6 +189,21 @@ TEST_F(StagesAssetTest, LoadLevelFromDataMatchesByLevelNumber) {
     EXPECT_EQ(a.Current(), &a.list[0]);
 }
 
+TEST_F(StagesAssetTest, GapInLevelNumbersKeepsMergeAndNextStageWorking) {
+    // Levels 1, 2, 3, 10, 11 in list order, indexes 0..4 (later kinds fill the gap).
+    StagesAsset a = Catalogue(5);
+    for (int i = 3; i < 5; ++i) {
+        a.list[static_cast<size_t>(i)].level = i + 7;
+        a.list[static_cast<size_t>(i)].name = "Level_" + std::to_string(i + 7);
+    }
+    a.LoadLevelsFromData({Saved(1, true, false), Saved(10, true, true, 0, 1)});
+    EXPECT_TRUE(a.list[3].isUnlocked);
+    EXPECT_EQ(a.Current(), &a.list[3]);
+    EXPECT_EQ(a.GetNext(a.list[2].index), &a.list[3]);
+    EXPECT_EQ(a.GetNext(a.list[3].index), &a.list[4]);
+    EXPECT_FALSE(a.list[4].isUnlocked);
+}
+
 TEST_F(StagesAssetTest, LaterOfTwoSelectedSavedStagesIsCurrent) {
     StagesAsset a = Catalogue(5);
     engine::LogCapture log;

@@ -156,7 +156,9 @@ async function main() {
     const init = await log.waitFor(/^INIT /, since, 'a level after the reload');
     if (!log.lines.slice(since).some((l) => l.startsWith('[LoadData] Done: GameData')))
       throw new Error('the save was not read back after the reload');
-    if (init === 'INIT Level_1' || init !== lastInit)
+    // The current stage is the last one played, or the one after it once that was won.
+    const levelNumber = (line) => Number(/Level_(\d+)$/.exec(line)?.[1] ?? 0);
+    if (levelNumber(init) < levelNumber(lastInit) || levelNumber(init) <= 1)
       throw new Error(`progress was lost: after the reload "${init}", before it "${lastInit}"`);
     await page.waitForTimeout(300);
     await page.screenshot({ path: path.join(shots, 'after-reload.png') });
@@ -198,7 +200,7 @@ async function main() {
     await page.screenshot({ path: path.join(shots, 'offline.png') });
     await context.setOffline(false);
 
-    if (log.errors.length) throw new Error('the page logged errors:\n  ' + log.errors.join('\n  '));
+    if (log.errors.length) throw new Error('the page logged errors:\n  ' + log.errors.join('\n  ') + '\nlast lines:\n  ' + log.lines.slice(-25).join('\n  '));
 
     // A damaged stored save: the message, a fresh player and the damaged bytes kept aside.
     const damaged = 'not a save file';

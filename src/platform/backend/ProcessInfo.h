@@ -7,5 +7,8 @@ namespace engine {
 
 // The folder of the running executable, or empty where there is none (a browser page).
 std::filesystem::path ExecutableDir();
+// Whether work can run on another thread (the browser build has none: such work runs on the
+// main thread in a later frame instead).
+bool ThreadsAvailable();
 
 }  // namespace engine

@@ -34,6 +34,8 @@ struct Registry {
     };
     std::vector<Key> keys;
     std::vector<MaskRegion> regions;
+    std::vector<MaskRegion> rangeRegions;
+    std::vector<const SpriteMask*> liveMasks;
 };
 
 Registry& Reg() {
@@ -175,12 +177,23 @@ void RenderSystem::BuildInto(World& world, DrawList& list) {
     if (cam && cam->gameObject()->world() != &world) cam = nullptr;
     list.SetView(w, h, WorldToScreen(cam, w, h), cam ? cam->backgroundColor : Color::black());
 
-    // One mask group holds every enabled mask of the world.
+    // Without custom ranges one mask group holds every enabled mask of the world; with them,
+    // each sorting order gets the group of the masks whose range holds it (made when the
+    // first renderer of that order is drawn, since the keys come sorted by order).
     reg.regions.clear();
+    reg.liveMasks.clear();
+    bool ranged = false;
     for (SpriteMask* m : reg.masks)
-        if (Draws(m, &world)) m->AppendRegion(reg.regions);
+        if (Draws(m, &world)) {
+            reg.liveMasks.push_back(m);
+            ranged = ranged || m->isCustomRangeActive;
+        }
     RenderContext ctx;
-    ctx.worldMasks = list.AddMaskGroup(reg.regions);
+    if (!ranged) {
+        for (const SpriteMask* m : reg.liveMasks)
+            m->AppendRegion(reg.regions);
+        ctx.worldMasks = list.AddMaskGroup(reg.regions);
+    }
 
     reg.keys.clear();
     for (Renderer* r : reg.renderers) {
@@ -194,8 +207,19 @@ void RenderSystem::BuildInto(World& world, DrawList& list) {
         if (a.z != b.z) return a.z > b.z;
         return a.seq < b.seq;
     });
-    for (const Registry::Key& k : reg.keys)
+    bool haveOrder = false;
+    int groupOrder = 0;
+    for (const Registry::Key& k : reg.keys) {
+        if (ranged && (!haveOrder || k.order != groupOrder)) {
+            reg.rangeRegions.clear();
+            for (const SpriteMask* m : reg.liveMasks)
+                if (m->AffectsSortingOrder(k.order)) m->AppendRegion(reg.rangeRegions);
+            ctx.worldMasks = list.AddMaskGroup(reg.rangeRegions);
+            haveOrder = true;
+            groupOrder = k.order;
+        }
         k.renderer->Draw(list, ctx);
+    }
     list.MarkWorldEnd();
 
     // A pass may add or remove passes while it runs: walk a copy of the handles.

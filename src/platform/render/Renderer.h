@@ -18,7 +18,9 @@ class SpriteMask;
 
 // What a renderer needs to know while it draws.
 struct RenderContext {
-    std::int32_t worldMasks = -1;  // the mask group of every enabled SpriteMask of the world
+    // The mask group of the enabled SpriteMasks that act on the renderer being drawn (its
+    // sorting order lies in their range).
+    std::int32_t worldMasks = -1;
 };
 
 // A component that draws in the world. It is listed while active and enabled; the render system

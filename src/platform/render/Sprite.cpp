@@ -1,6 +1,8 @@
 // The texture table and the sprite registry (baked PNG files, optional JSON settings).
 #include "platform/render/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,6 +12,8 @@
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/world2d/Camera.h"
+#include "platform/world2d/Screen.h"
 
 namespace engine {
 namespace {
@@ -22,11 +26,19 @@ struct TextureEntry {
 
 struct TextureTable {
     std::vector<std::unique_ptr<TextureEntry>> entries;
+    std::uint64_t nextUid = 1;  // survives Reset, so a reused id never looks like the old one
     std::unordered_map<std::string, TextureId> byPath;
     std::uint32_t epoch = 1;
 };
 
 TextureTable& Table();
+
+TextureId Append(TextureTable& t, std::unique_ptr<TextureEntry> e) {
+    e->info.uid = t.nextUid++;
+    const auto id = static_cast<TextureId>(t.entries.size());
+    t.entries.push_back(std::move(e));
+    return id;
+}
 
 void AddBuiltins(TextureTable& t) {
     auto placeholder = std::make_unique<TextureEntry>();
@@ -35,14 +47,14 @@ void AddBuiltins(TextureTable& t) {
         Image::Checker(SpriteRegistry::kPlaceholderSize, SpriteRegistry::kPlaceholderSize);
     placeholder->info.width = placeholder->info.height = SpriteRegistry::kPlaceholderSize;
     placeholder->decoded = true;
-    t.entries.push_back(std::move(placeholder));
+    Append(t, std::move(placeholder));
 
     auto white = std::make_unique<TextureEntry>();
     white->info.name = "white";
     white->pixels = Image::Filled(1, 1, Color::white());
     white->info.width = white->info.height = 1;
     white->decoded = true;
-    t.entries.push_back(std::move(white));
+    Append(t, std::move(white));
 }
 
 TextureTable& Table() {
@@ -61,8 +73,13 @@ TextureEntry& EntryOf(TextureId id) {
 
 struct SpriteTable {
     std::unordered_map<std::string, std::unique_ptr<Sprite>> byId;
+    // Sprites of an earlier bake: still pointed at until their holders look again.
+    std::vector<std::unique_ptr<Sprite>> retired;
     std::filesystem::path bakedRoot;
     std::uint32_t generation = 1;
+    int forcedScale = 0;  // 0: chosen from the screen
+    int scale = 1;        // the bake the table's sprites were loaded at
+    int checkedFrame = -1;
 };
 
 SpriteTable& Sprites() {
@@ -126,8 +143,7 @@ TextureId Textures::FromFile(std::string name, const std::filesystem::path& path
     e->info.path = path;
     e->info.width = width;
     e->info.height = height;
-    const auto id = static_cast<TextureId>(t.entries.size());
-    t.entries.push_back(std::move(e));
+    const TextureId id = Append(t, std::move(e));
     t.byPath.emplace(key, id);
     return id;
 }
@@ -140,9 +156,7 @@ TextureId Textures::FromImage(std::string name, Image image) {
     e->info.height = image.height;
     e->pixels = image.empty() ? Image::Checker(1, 1) : std::move(image);
     e->decoded = true;
-    const auto id = static_cast<TextureId>(t.entries.size());
-    t.entries.push_back(std::move(e));
-    return id;
+    return Append(t, std::move(e));
 }
 
 void Textures::SetImage(TextureId id, Image image) {
@@ -152,6 +166,37 @@ void Textures::SetImage(TextureId id, Image image) {
     e.info.height = image.height;
     e.pixels = image.empty() ? Image::Checker(1, 1) : std::move(image);
     e.decoded = true;
+    ++e.info.version;
+}
+
+namespace {
+bool Editable(TextureId id) {
+    return id >= 2 && id < Table().entries.size() && EntryOf(id).info.path.empty();
+}
+}  // namespace
+
+Image& Textures::EditPixels(TextureId id) {
+    if (!Editable(id)) {
+        static Image scratch;
+        scratch = Image::Checker(1, 1);
+        return scratch;
+    }
+    return EntryOf(id).pixels;
+}
+
+void Textures::MarkChanged(TextureId id) {
+    if (!Editable(id)) return;
+    TextureEntry& e = EntryOf(id);
+    e.info.width = e.pixels.width;
+    e.info.height = e.pixels.height;
+    ++e.info.version;
+}
+
+void Textures::Release(TextureId id) {
+    if (!Editable(id)) return;
+    TextureEntry& e = EntryOf(id);
+    e.pixels = Image::Checker(1, 1);
+    e.info.width = e.info.height = 1;
     ++e.info.version;
 }
 
@@ -240,11 +285,59 @@ Rect Sprite::opaqueBounds() const {
     return opaque_;
 }
 
-std::filesystem::path SpriteRegistry::PathFor(std::string_view id) {
+std::filesystem::path SpriteRegistry::PathFor(std::string_view id, int scale) {
     std::string rel(id);
-    if (!rel.ends_with(".png")) rel += ".png";
+    if (rel.ends_with(".png")) rel.resize(rel.size() - 4);
+    if (scale > 1) rel += "@" + std::to_string(scale) + "x";
+    rel += ".png";
     const std::filesystem::path& root = Sprites().bakedRoot;
     return (root.empty() ? Content::BuildRoot() : root) / rel;
+}
+
+int SpriteRegistry::BakeScaleFor(float screenPixelsPerUnit) {
+    constexpr float kBasePixelsPerUnit = 100.0f;
+    constexpr float kAllowedStretch = 1.05f;
+    if (!std::isfinite(screenPixelsPerUnit)) return 1;
+    for (int scale = 1; scale < kMaxBakeScale; ++scale)
+        if (screenPixelsPerUnit <= kBasePixelsPerUnit * static_cast<float>(scale) * kAllowedStretch)
+            return scale;
+    return kMaxBakeScale;
+}
+
+namespace {
+// The bake the screen wants now (the main camera's scale, or a default camera's).
+int WantedScale() {
+    SpriteTable& t = Sprites();
+    if (t.forcedScale > 0) return t.forcedScale;
+    const Camera* camera = Camera::main();
+    constexpr float kDefaultHalfHeight = 5.0f;  // a camera's default orthographic size
+    const float ppu = camera ? camera->pixelsPerUnit()
+                             : static_cast<float>(Screen::height()) / (2.0f * kDefaultHalfHeight);
+    return SpriteRegistry::BakeScaleFor(ppu);
+}
+
+// Retires the loaded sprites when another bake is wanted.
+void FollowScreen() {
+    SpriteTable& t = Sprites();
+    const int wanted = WantedScale();
+    if (wanted == t.scale) return;
+    Log::Info("[Sprite] the screen wants the " + std::to_string(wanted) + "x bake (was " +
+              std::to_string(t.scale) + "x)");
+    for (auto& [id, sprite] : t.byId)
+        t.retired.push_back(std::move(sprite));
+    t.byId.clear();
+    t.scale = wanted;
+    ++t.generation;
+}
+}  // namespace
+
+int SpriteRegistry::bakeScale() {
+    return Sprites().scale;
+}
+
+void SpriteRegistry::ForceBakeScale(int scale) {
+    Sprites().forcedScale = std::clamp(scale, 0, kMaxBakeScale);
+    FollowScreen();
 }
 
 const Sprite* SpriteRegistry::Get(const ContentId& id) {
@@ -253,6 +346,7 @@ const Sprite* SpriteRegistry::Get(const ContentId& id) {
 
 const Sprite* SpriteRegistry::Get(std::string_view id) {
     if (id.empty()) return nullptr;
+    (void)generation();  // loads at the bake the screen wants
     SpriteTable& table = Sprites();
     if (auto it = table.byId.find(std::string(id)); it != table.byId.end()) return it->second.get();
 
@@ -262,6 +356,7 @@ const Sprite* SpriteRegistry::Get(std::string_view id) {
     int w = 0, h = 0;
     std::filesystem::path path;
     std::error_code ec;
+    int scale = 1;
     if (!IsSafeId(id)) {
         error = "the id leaves the sprite folder";
     } else if (path = PathFor(id); !std::filesystem::exists(path, ec)) {
@@ -269,10 +364,25 @@ const Sprite* SpriteRegistry::Get(std::string_view id) {
     } else {
         ImageIO::ReadPngSize(path, w, h, error);
     }
+    if (error.empty() && table.scale > 1) {
+        // The bigger bake, when it is there and exactly that many times the 1x bake (so the
+        // world size stays the same); otherwise the 1x bake.
+        const std::filesystem::path big = PathFor(id, table.scale);
+        int bw = 0, bh = 0;
+        std::string ignored;
+        if (std::filesystem::exists(big, ec) && ImageIO::ReadPngSize(big, bw, bh, ignored) &&
+            bw == w * table.scale && bh == h * table.scale) {
+            path = big;
+            w = bw;
+            h = bh;
+            scale = table.scale;
+        }
+    }
     if (error.empty()) {
         s->texture = Textures::FromFile(s->id, path, w, h);
         s->rect = {0, 0, static_cast<float>(w), static_cast<float>(h)};
         ReadSettings(*s);
+        s->pixelsPerUnit *= static_cast<float>(scale);
     } else {
         Log::Warning("[Sprite] missing or broken sprite \"" + s->id + "\" (" + error +
                      "); drawing a placeholder");
@@ -295,7 +405,12 @@ const Sprite* SpriteRegistry::Register(Sprite sprite) {
 }
 
 std::uint32_t SpriteRegistry::generation() {
-    return Sprites().generation;
+    SpriteTable& t = Sprites();
+    if (const int frame = Time::frameCount(); frame != t.checkedFrame) {
+        t.checkedFrame = frame;
+        FollowScreen();
+    }
+    return t.generation;
 }
 
 void SpriteRegistry::SetBakedRoot(std::filesystem::path root) {
@@ -305,9 +420,14 @@ void SpriteRegistry::SetBakedRoot(std::filesystem::path root) {
 }
 
 void SpriteRegistry::Reset() {
-    Sprites().byId.clear();
-    Sprites().bakedRoot.clear();
-    ++Sprites().generation;
+    SpriteTable& t = Sprites();
+    t.byId.clear();
+    t.retired.clear();
+    t.bakedRoot.clear();
+    t.forcedScale = 0;
+    t.scale = 1;
+    t.checkedFrame = -1;
+    ++t.generation;
 }
 
 }  // namespace engine

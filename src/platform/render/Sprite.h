@@ -22,6 +22,9 @@ struct TextureInfo {
     std::filesystem::path path;  // the PNG file; empty for textures made in memory
     int width = 0, height = 0;   // pixels
     std::uint32_t version = 0;   // bumped whenever the pixels change (back-ends re-upload)
+    // Identity of this texture's pixel source, never reused (ids are reused after a Reset):
+    // back-ends key their uploads on (uid, version).
+    std::uint64_t uid = 0;
 };
 
 // The texture table. Pixels of file textures are decoded on first use through the installed
@@ -39,6 +42,15 @@ class Textures {
     static TextureId FromImage(std::string name, Image image);
     // Replaces the pixels of a texture (bumps its version).
     static void SetImage(TextureId id, Image image);
+    // The pixels of a code-made texture for editing in place (surfaces changed every frame);
+    // call MarkChanged once the frame's edits are done. Built-ins and file textures are not
+    // editable: they give a scratch image whose edits are never shown.
+    static Image& EditPixels(TextureId id);
+    // Bumps the version so back-ends upload the texture again in the next frame they draw it.
+    static void MarkChanged(TextureId id);
+    // Frees the pixels of a code-made texture that is no longer drawn (it then shows the
+    // checker). The id stays valid.
+    static void Release(TextureId id);
 
     static const TextureInfo& Info(TextureId id);
     // Decoded pixels; never empty (the checker stands in for anything unreadable).
@@ -76,20 +88,39 @@ struct Sprite {
 // size is the PNG's size) with optional settings in content/sprites/a/b.json:
 //     {"pivot": [0.5, 0.0], "pixelsPerUnit": 100}
 // A missing or broken sprite becomes the placeholder checker and logs one warning per id.
-// Returned pointers stay valid while generation() is unchanged (Register and Reset change it).
+//
+// Bakes: every SVG is also baked at two and three times its size (b@2x.png, b@3x.png). The
+// registry loads the smallest bake that is not magnified on screen, judged from the main
+// camera's pixels per world unit (the 1x bake is drawn at 100 per unit: a 540 x 960 window
+// takes the 1x bake, 1080 x 1920 the 2x one, 1080 x 2400 and 3x high-density phones the 3x one). A
+// bigger bake has more pixels and proportionally more pixels per unit, so world sizes never change.
+// When the screen changes enough to want another bake, generation() changes and holders look their
+// sprites up again. Returned pointers stay valid until Reset (earlier bakes are retired, not
+// freed).
 class SpriteRegistry {
   public:
+    static constexpr int kMaxBakeScale = 3;
+    // The bake for a screen showing `screenPixelsPerUnit` pixels per world unit: the smallest
+    // of 1..kMaxBakeScale whose texture pixels are not stretched (a 5 % stretch is allowed).
+    static int BakeScaleFor(float screenPixelsPerUnit);
+    // The bake loaded now: the forced one, or the one the main camera's screen wants.
+    static int bakeScale();
+    // Forces a bake (1..kMaxBakeScale); 0 goes back to choosing from the screen. Cleared by
+    // Reset.
+    static void ForceBakeScale(int scale);
+
     // Null for an empty id (no sprite); the placeholder for an id that cannot be loaded.
     static const Sprite* Get(const ContentId& id);
     static const Sprite* Get(std::string_view id);
     // Adds or replaces a sprite made by code (tests, atlases, generated art).
     static const Sprite* Register(Sprite sprite);
-    // Where the baked PNG of a sprite id is looked for.
-    static std::filesystem::path PathFor(std::string_view id);
+    // Where the baked PNG of a sprite id is looked for, at a bake scale.
+    static std::filesystem::path PathFor(std::string_view id, int scale = 1);
     // Looks for baked files under `root` instead of the build folder (tools and tests; empty
     // restores the default). Cleared by Reset.
     static void SetBakedRoot(std::filesystem::path root);
-    // Changes whenever the table is cleared, so holders of Sprite pointers can refresh them.
+    // Changes whenever the table is cleared or another bake is wanted, so holders of Sprite
+    // pointers can refresh them. Checks the screen at most once a frame.
     static std::uint32_t generation();
 
     // Size of the placeholder square, pixels (shown at 100 pixels per unit).

@@ -9,7 +9,10 @@ namespace engine {
 void SpriteMask::Fields(FieldList<SpriteMask>& f) {
     f.Add("shape", &SpriteMask::shape)
         .Add("sprite", &SpriteMask::sprite)
-        .Add("radius", &SpriteMask::radius);
+        .Add("radius", &SpriteMask::radius)
+        .Add("isCustomRangeActive", &SpriteMask::isCustomRangeActive)
+        .Add("frontSortingOrder", &SpriteMask::frontSortingOrder)
+        .Add("backSortingOrder", &SpriteMask::backSortingOrder);
 }
 
 void SpriteMask::AppendRegion(std::vector<MaskRegion>& out) const {

@@ -214,8 +214,9 @@ inline float InOutBounce(float t) {
     return 0.5f * OutBounce(2.0f * t - 1.0f) + 0.5f;
 }
 
-// The curve `ease` at normalised time t (clamped to [0, 1]).
-inline float Evaluate(Ease ease, float t) {
+// The curve `ease` at normalised time t (clamped to [0, 1]). Always inlined: the tween frame loop
+// calls it for every running tween, and a call per tween costs more than the curve itself.
+[[gnu::always_inline]] inline float Evaluate(Ease ease, float t) {
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     switch (ease) {
         case Ease::Linear:

@@ -162,5 +162,51 @@ TEST_F(SpriteMaskTest, MasksFormAUnionAndDisabledMasksDoNotCount) {
     EXPECT_EQ(RedPixels(), 0);
 }
 
+// Pixel colour at a world point: 'r', 'b', or '-' for neither.
+char ColourAt(const Image& frame, const DrawList& list, Vector2 point) {
+    const Vector2 s = list.worldToScreen().Apply(point);
+    const std::uint8_t* p =
+        frame.at(static_cast<int>(s.x), frame.height - 1 - static_cast<int>(s.y));
+    if (p[0] > 200 && p[2] < 50) return 'r';
+    if (p[2] > 200 && p[0] < 50) return 'b';
+    return '-';
+}
+
+TEST_F(SpriteMaskTest, MasksWithRangesSideBySideEachShapeOnlyTheirOwnSortingOrders) {
+    // A lens on the left acting on orders 0..9 and a frame on the right acting on 10..19.
+    SpriteMask* lens = AddCircle({-1.2f, 0, 0}, 0.8f);
+    lens->isCustomRangeActive = true;
+    lens->backSortingOrder = 0;
+    lens->frontSortingOrder = 9;
+    SpriteMask* frame2 = AddCircle({1.2f, 0, 0}, 0.8f);
+    frame2->isCustomRangeActive = true;
+    frame2->backSortingOrder = 10;
+    frame2->frontSortingOrder = 19;
+    AddSprite("hiddenRed", "test/big", {0, 0, 0}, {1, 0, 0, 1}, 9)->maskInteraction =
+        MaskInteraction::VisibleInsideMask;
+    AddSprite("hiddenBlue", "test/big", {0, 0, 0}, {0, 0, 1, 1}, 10)->maskInteraction =
+        MaskInteraction::VisibleInsideMask;
+    Frame();
+    const DrawList& list = render.drawList();
+    EXPECT_EQ(ColourAt(frame, list, {-1.2f, 0}), 'r');  // the red layer only through the lens
+    EXPECT_EQ(ColourAt(frame, list, {1.2f, 0}), 'b');   // the blue one only through the frame
+    EXPECT_EQ(ColourAt(frame, list, {0, 1.5f}), '-');
+
+    // Outside-mask drawing keeps to the range too: red everywhere but the lens.
+    GameObject::Find("hiddenRed")->GetComponent<SpriteRenderer>()->maskInteraction =
+        MaskInteraction::VisibleOutsideMask;
+    Frame();
+    EXPECT_EQ(ColourAt(frame, list, {-1.2f, 0}), '-');
+    EXPECT_EQ(ColourAt(frame, list, {1.2f, 0}), 'b');  // blue (order 10) is drawn over red
+    EXPECT_EQ(ColourAt(frame, list, {0, 1.5f}), 'r');
+
+    // A mask without a range acts on every order again.
+    frame2->isCustomRangeActive = false;
+    Frame();
+    EXPECT_EQ(ColourAt(frame, list, {1.2f, 0}), 'b');
+    EXPECT_EQ(ColourAt(frame, list, {1.2f + 0.7f, 0.2f}), 'b');
+    EXPECT_EQ(ColourAt(frame, list, {-1.2f, 0}), '-');  // red: outside both masks only now
+}
+
 }  // namespace
 }  // namespace engine

@@ -5,10 +5,13 @@
 
 #include <fstream>
 
+#include "../storage/TempFolder.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/world2d/Camera.h"
+#include "platform/world2d/Screen.h"
 
 namespace engine {
 namespace {
@@ -132,6 +135,78 @@ TEST_F(SpriteTest, OpaqueBoundsSkipTransparentBorders) {
     EXPECT_NEAR(r.xMax(), 0.6f, 1e-5);
     EXPECT_NEAR(r.yMin(), 1.2f, 1e-5);  // 20 - 8 texels from the bottom
     EXPECT_NEAR(r.yMax(), 1.8f, 1e-5);
+}
+
+// --- bakes for big and high-density screens --------------------------------------------------
+
+TEST(SpriteBakeTest, TheSmallestBakeThatIsNotStretchedIsChosen) {
+    struct Case {
+        float screenPixelsPerUnit;
+        int scale;
+    };
+    const Case cases[] = {{0, 1},   {96, 1},  {104, 1}, {106, 2},  {192, 2},
+                          {209, 2}, {240, 3}, {288, 3}, {1000, 3}, {std::nanf(""), 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SpriteRegistry::BakeScaleFor(c.screenPixelsPerUnit), c.scale)
+            << c.screenPixelsPerUnit;
+}
+
+// A baked root with "sprites/art" at 1x (6 x 4) and 2x, a broken 3x (the wrong size), and
+// "sprites/plain" at 1x only.
+class SpriteBakeFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        InstallOffscreenServices();
+        std::filesystem::create_directories(folder / "sprites");
+        Write("sprites/art.png", 6, 4);
+        Write("sprites/art@2x.png", 12, 8);
+        Write("sprites/art@3x.png", 17, 12);
+        Write("sprites/plain.png", 5, 5);
+        SpriteRegistry::SetBakedRoot(folder.path());
+    }
+    void Write(const std::string& rel, int w, int h) {
+        std::string error;
+        ASSERT_TRUE(
+            ImageIO::codec()->WritePng(folder / rel, Image::Filled(w, h, Color::white()), error))
+            << error;
+    }
+    World world;
+    testing::TempFolder folder;
+};
+
+TEST_F(SpriteBakeFixture, ABiggerBakeHasMorePixelsAndTheSameWorldSize) {
+    const Vector2 size1 = SpriteRegistry::Get("sprites/art")->size();
+    EXPECT_EQ(SpriteRegistry::bakeScale(), 1);
+    SpriteRegistry::ForceBakeScale(2);
+    const Sprite* art = SpriteRegistry::Get("sprites/art");
+    EXPECT_EQ(art->rect, (Rect{0, 0, 12, 8}));
+    EXPECT_FLOAT_EQ(art->pixelsPerUnit, 200.0f);
+    EXPECT_EQ(art->size(), size1);
+    EXPECT_EQ(Textures::Pixels(art->texture).width, 12);
+    // Art without a 2x bake, and a 3x bake of the wrong size, fall back to 1x.
+    EXPECT_EQ(SpriteRegistry::Get("sprites/plain")->rect, (Rect{0, 0, 5, 5}));
+    EXPECT_FLOAT_EQ(SpriteRegistry::Get("sprites/plain")->pixelsPerUnit, 100.0f);
+    SpriteRegistry::ForceBakeScale(3);
+    EXPECT_EQ(SpriteRegistry::Get("sprites/art")->rect, (Rect{0, 0, 6, 4}));
+    EXPECT_EQ(SpriteRegistry::Get("sprites/art")->size(), size1);
+}
+
+TEST_F(SpriteBakeFixture, ABigScreenSwitchesBakesAndOldPointersStayReadable) {
+    GameObject::Create("Camera")->AddComponent<Camera>()->orthographicSize = 5;
+    Screen::SetSize(540, 960);  // 96 pixels per unit
+    world.Step();
+    const Sprite* small = SpriteRegistry::Get("sprites/art");
+    const std::uint32_t before = SpriteRegistry::generation();
+    EXPECT_EQ(small->rect.width, 6);
+
+    Screen::SetSize(1080, 1920);                      // 192 pixels per unit
+    EXPECT_EQ(SpriteRegistry::generation(), before);  // checked once a frame
+    world.Step();
+    EXPECT_NE(SpriteRegistry::generation(), before);
+    EXPECT_EQ(SpriteRegistry::bakeScale(), 2);
+    EXPECT_EQ(SpriteRegistry::Get("sprites/art")->rect.width, 12);
+    EXPECT_EQ(small->rect.width, 6);  // retired, not freed
+    Screen::Reset();
 }
 
 }  // namespace

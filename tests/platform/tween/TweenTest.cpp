@@ -137,6 +137,21 @@ TEST_F(TweenTest, LoopTypesAndCounts) {
     }
 }
 
+// On the way back a yoyo runs the ease backwards: the value at a point of the return equals the
+// value at the mirrored point of the way out, which differs from a mirrored value when the curve
+// is not a straight line.
+TEST_F(TweenTest, YoyoWithACurvedEasePlaysTheSameCurveBackwards) {
+    float v = 0;
+    Tween t = FloatTo(v, 1, 0.1f).SetEase(Ease::OutQuad).SetLoops(2, LoopType::Yoyo);
+    world.Run(2);  // a third of the way out
+    EXPECT_NEAR(v, easing::OutQuad(1.0f / 3), 1e-4);
+    world.Run(6);  // a third of the way back: where the way out was at two thirds
+    EXPECT_NEAR(v, easing::OutQuad(2.0f / 3), 1e-4);
+    world.Run(4);
+    EXPECT_NEAR(v, 0, 1e-5);
+    EXPECT_FALSE(t.IsActive());
+}
+
 TEST_F(TweenTest, MinusOneLoopsForeverAndCompleteEndsTheCurrentLoop) {
     float v = 0;
     int completes = 0;
@@ -510,6 +525,29 @@ TEST_F(TweenTest, ThrowingSetterIsLoggedAndOnlyItsTweenDies) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "setter broke"));
     EXPECT_FALSE(bad.IsActive());
     EXPECT_FLOAT_EQ(ok, 1);
+}
+
+// A setter that fails while its tween is well under way (the frame loop's straight path) kills
+// only that tween; the tweens after it in the same frame still move.
+TEST_F(TweenTest, SetterThrowingMidwayKillsItsTweenAndTheFrameGoesOn) {
+    LogCapture log;
+    int calls = 0;
+    float before = 0, after = 0;
+    FloatTo(before, 1, 1).SetEase(Ease::Linear);
+    Tween bad = Tweens::To([] { return 0.0f; },
+                           [&calls](float) {
+                               if (++calls == 3) throw std::runtime_error("third write broke");
+                           },
+                           1.0f, 1.0f);
+    FloatTo(after, 1, 1).SetEase(Ease::Linear);
+    world.Run(3);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "third write broke"));
+    EXPECT_FALSE(bad.IsActive());
+    EXPECT_NEAR(before, 3 * kFrame, 1e-5);
+    EXPECT_NEAR(after, 3 * kFrame, 1e-5);
+    world.Run(2);
+    EXPECT_EQ(calls, 3);
+    EXPECT_NEAR(after, 5 * kFrame, 1e-5);
 }
 
 TEST_F(TweenTest, NullTransformGivesADeadHandleAndAWarning) {

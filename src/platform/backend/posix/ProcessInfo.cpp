@@ -11,4 +11,8 @@ std::filesystem::path ExecutableDir() {
     return ec ? std::filesystem::path{} : exe.parent_path();
 }
 
+bool ThreadsAvailable() {
+    return true;
+}
+
 }  // namespace engine

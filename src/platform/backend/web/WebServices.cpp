@@ -167,6 +167,10 @@ std::filesystem::path ExecutableDir() {
     return {};  // a page has no executable: the content is packed at PW_CONTENT_DIR
 }
 
+bool ThreadsAvailable() {
+    return false;  // built without pthreads: no SharedArrayBuffer, no special page headers
+}
+
 void InstallOffscreenServices() {
     if (!ImageIO::codec()) ImageIO::SetCodec(MakeWebImageCodec());
     if (!FontService::current()) FontService::Install(MakeWebFontService());

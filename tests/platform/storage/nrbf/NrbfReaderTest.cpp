@@ -451,3 +451,66 @@ TEST(NrbfReader, LimitsAreConfigurable) {
     EXPECT_TRUE(TryRead(runOfThree, ReadLimits{.nullRunSlack = 3, .nullRunsPerByte = 0}));
     EXPECT_TRUE(TryRead(threeSingles, noRuns));
 }
+
+namespace {
+
+// An object array of `arrays` references (ids 2, 3, ...), each an object array of three slots
+// given as one run of three nulls.
+std::vector<uint8_t> ArraysOfNullRuns(int arrays) {
+    Bytes b;
+    b.header().u8(0x10).i32(1).i32(arrays);
+    for (int i = 0; i < arrays; ++i)
+        b.ref(2 + i);
+    for (int i = 0; i < arrays; ++i)
+        b.u8(0x10).i32(2 + i).i32(3).u8(0x0D).u8(3);
+    return b.end().data;
+}
+
+// A chain of Nodes 2 -> 3 -> ... -> (length + 1) written first, then the root Node 1 pointing
+// at its head: the walk meets the chain before the root, so the root's depth is found through
+// a node already walked.
+std::vector<uint8_t> ChainReachedLater(int length) {
+    Bytes b;
+    b.header(1);
+    for (int i = 2; i <= length + 1; ++i) {
+        b.add(NodeRecord(i, i == 2, 2));
+        if (i <= length)
+            b.ref(i + 1);
+        else
+            b.u8(0x0A);
+    }
+    b.add(NodeRecord(1, false, 2)).ref(2);
+    return b.end().data;
+}
+
+}  // namespace
+
+// The budget for runs of nulls belongs to the whole stream: arrays that each fit it alone are
+// refused together once their runs add up past it.
+TEST(NrbfReader, NullRunBudgetIsSharedByEveryArrayOfTheStream) {
+    const ReadLimits budget{.nullRunSlack = 7, .nullRunsPerByte = 0};
+    EXPECT_TRUE(TryRead(ArraysOfNullRuns(1), budget));
+    EXPECT_TRUE(TryRead(ArraysOfNullRuns(2), budget));  // 6 slots
+    const ReadResult three = TryRead(ArraysOfNullRuns(3), budget);
+    EXPECT_FALSE(three);
+    EXPECT_NE(three.error.find("runs of nulls exceed the limit"), std::string::npos) << three.error;
+}
+
+// Depth counts every level, also when the deep part was walked before the node that reaches it.
+TEST(NrbfReader, DepthLimitHoldsForAGraphReachedThroughANodeAlreadyWalked) {
+    struct Case {
+        int chain;  // nodes after the root
+        std::size_t maxDepth;
+        bool accepted;
+    };
+    const Case cases[] = {{3, 4, true}, {3, 3, false}, {4, 4, false}, {2, 4, true}};
+    for (const Case& c : cases) {
+        const ReadResult r =
+            TryRead(ChainReachedLater(c.chain), ReadLimits{.maxDepth = c.maxDepth});
+        EXPECT_EQ(static_cast<bool>(r), c.accepted)
+            << c.chain + 1 << " levels, limit " << c.maxDepth << ": " << r.error;
+        if (!c.accepted) {
+            EXPECT_NE(r.error.find("deeper than"), std::string::npos) << r.error;
+        }
+    }
+}
