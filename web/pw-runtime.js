@@ -380,7 +380,8 @@ Module.pw = (function () {
       start();
     });
   }]);
-  Module.arguments = ['--data-dir', DATA_DIR];
+  // The console is the page's log (the browser test follows the game's information lines in it).
+  Module.arguments = ['--data-dir', DATA_DIR, '--verbose'];
   // The game's log goes to the console at its own level, so its errors show as errors.
   Module.print = (line) => console.log(line);
   Module.printErr = (line) => {

@@ -4,7 +4,7 @@
 // kept, then plays offline from the service worker's cache. Screenshots go to build/web-test/.
 import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
-import { accessSync, constants, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { accessSync, appendFileSync, constants, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -45,6 +45,8 @@ class ConsoleLog {
     page.on('console', (m) => {
       const text = m.text();
       this.lines.push(text);
+      // The whole console, for reading after a failure.
+      try { appendFileSync(path.join(shots, 'console.log'), text + '\n'); } catch (e) { /* no folder yet */ }
       if (m.type() === 'error') this.errors.push(text);
       this.waiters = this.waiters.filter((w) => !(w.test(text) && (w.resolve(text), true)));
     });
@@ -104,6 +106,7 @@ async function playSolution(page, cdp, solution) {
 
 async function main() {
   mkdirSync(shots, { recursive: true });
+  rmSync(path.join(shots, 'console.log'), { force: true });
   // A copy of the build is served, so the test can play a new build arriving over it.
   const work = mkdtempSync(path.join(tmpdir(), 'pw-web-test-'));
   const served = path.join(work, 'web');
