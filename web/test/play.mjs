@@ -132,6 +132,8 @@ async function main() {
 
     await page.goto(url);
     await log.waitFor(/^INIT Level_1$/, 0, 'the first level');
+    // The splash covers the level for its first seconds: touches meant for the level wait.
+    await log.waitFor(/^\[UI\] the splash is hidden$/, 0, 'the splash to hide');
     await page.waitForTimeout(300);
     await page.screenshot({ path: path.join(shots, 'level-1.png') });
 
