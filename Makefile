@@ -1,13 +1,19 @@
 # Puzzlewink: the two commands of the README. Each installs what is missing, configures,
 # builds and runs.
-.PHONY: play test deps build-dev build-release bench fuzz format clean
+.PHONY: play test deps build-dev build-release bench fuzz format clean web web-deps web-serve web-test \
+        web-measure
 
 # Debian packages the build, the tests and the game need (README lists why each is there).
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
             nlohmann-json3-dev libfmt-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
             libsdl2-mixer-dev libicu-dev librsvg2-bin fonts-dejavu-core fonts-comfortaa clang \
             libclang-rt-14-dev libtweeny-dev
+# The browser build and its test (README, "In the browser" says why each is there).
+WEB_PACKAGES := emscripten node-acorn nodejs chromium brotli python3 librsvg2-bin fonts-dejavu-core \
+                fonts-comfortaa
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Port of `make web-serve` (127.0.0.1 only).
+WEB_PORT ?= 8613
 PLAY_ARGS ?=
 BENCH_ARGS ?=
 
@@ -29,12 +35,40 @@ play: deps
 	./build/release/puzzlewink $(PLAY_ARGS)
 
 # The suite runs in the sanitizer build and again in the optimised build, so a test that passes
-# only under the sanitizers (or only without them) cannot land; then the fuzz targets are built
+# only under the sanitizers (or only without them) cannot land; the web build and its browser
+# test run too, so nothing that breaks the page lands unseen; then the fuzz targets are built
 # with clang and each runs for FUZZ_SECONDS (default 20).
-test: build-dev build-release
+test: build-dev build-release web
 	@ctest --preset dev -j $(JOBS)
 	@ctest --preset release -j $(JOBS)
+	@python3 -m unittest discover -s web/test -p 'test_*.py'
+	@node web/test/play.mjs
 	@JOBS=$(JOBS) bash tools/fuzz-smoke.sh
+
+web-deps:
+	@bash tools/install-deps.sh $(WEB_PACKAGES)
+	@# Some nodejs builds bring npm along; Debian's own ships it as a separate package.
+	@command -v npm >/dev/null || bash tools/install-deps.sh npm
+	@$(MAKE) --no-print-directory web/test/node_modules/.package-lock.json
+
+# playwright-core at the version pinned in web/test/package-lock.json (it drives Debian's chromium).
+web/test/node_modules/.package-lock.json: web/test/package-lock.json
+	npm ci --prefix web/test --no-audit --no-fund
+
+# build/web/: index.html, puzzlewink.{js,wasm,data}, manifest, service worker, icons, .br copies.
+web: web-deps
+	@NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+web-serve: web
+	python3 web/serve.py --port $(WEB_PORT)
+
+web-test: web
+	@node web/test/play.mjs
+
+# Sizes, throttled first-level time and frame times of the page (figures in the README).
+web-measure: web
+	@node web/test/measure.mjs
 
 # Every benchmark, then the ratios against their peers and floors measured in the same run.
 bench: deps

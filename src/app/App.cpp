@@ -15,7 +15,6 @@
 #include "platform/core/Application.h"
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
-#include "platform/core/Url.h"
 #include "platform/core/World.h"
 #include "platform/input/PointerRouter.h"
 #include "platform/render/Renderer.h"
@@ -24,10 +23,6 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
 #include "ui/LocalizationSetup.h"
-
-#if PW_HAVE_SDL
-#include "platform/backend/sdl/SdlAudio.h"
-#endif
 
 #include <chrono>
 #include <thread>
@@ -47,39 +42,51 @@ std::filesystem::path ResolveScene(const std::string& scene) {
     return p;
 }
 
-// Runs frames until the frame limit, the window closing or Application::Quit.
-int RunLoop(engine::World& world, engine::Backend& backend, const Options& o) {
-    engine::RenderSystem render(world);
+// Everything one run of the game keeps alive. A browser runs the frames after Main has
+// returned, so the run lives on the heap, shared by the frame callbacks.
+struct Session {
+    Options options;
+    AutoplayData autoplayData;
+    std::unique_ptr<engine::Backend> backend;
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::RenderSystem> render;
     std::unique_ptr<engine::ScreenshotWriter> shots;
-    if (!o.screenshotDir.empty())
-        shots = std::make_unique<engine::ScreenshotWriter>(o.screenshotDir, o.screenshotInterval);
-    // Without a frame limit a headless run would never end: one minute of game is the default.
-    // Autoplay ends the run itself (every level has a time limit).
-    const int frames = o.frames >= 0 ? o.frames : (o.headless && !o.autoplay ? 3600 : -1);
+    AutoplayRunner* autoplay = nullptr;
+    int frameLimit = -1;
+    int framesRun = 0;
     bool paused = false;
-    for (int i = 0; frames < 0 || i < frames; ++i) {
+    int status = 0;
+
+    ~Session() {
+        if (backend) engine::DisconnectBackend();  // the hooks must not outlive the back-end
+    }
+
+    // One frame; false when the run is over (frame limit, the window closing, Application::Quit).
+    bool Frame() {
+        if (frameLimit >= 0 && framesRun >= frameLimit) return false;
+        ++framesRun;
         auto frameStart = std::chrono::steady_clock::now();
-        engine::BackendEvents ev = backend.PollEvents();
-        if (ev.quit) break;
+        engine::BackendEvents ev = backend->PollEvents();
+        if (ev.quit) return false;
         if (ev.minimized && !paused) {
             paused = true;
-            world.SendApplicationFocus(false);
-            world.SendApplicationPause(true);
+            world->SendApplicationFocus(false);
+            world->SendApplicationPause(true);
         }
         if (ev.restored && paused) {
             paused = false;
-            world.SendApplicationPause(false);
-            world.SendApplicationFocus(true);
+            world->SendApplicationPause(false);
+            world->SendApplicationFocus(true);
         }
-        if (ev.focusLost && !paused) world.SendApplicationFocus(false);
-        if (ev.focusGained && !paused) world.SendApplicationFocus(true);
+        if (ev.focusLost && !paused) world->SendApplicationFocus(false);
+        if (ev.focusGained && !paused) world->SendApplicationFocus(true);
         for (const std::string& key : ev.keysPressed)
             HandleServiceKey(key);
-        world.Step();
-        backend.Draw(render.drawList());
-        if (shots) shots->MaybeScreenshot(backend, world.frameCount());
-        if (engine::Application::quitRequested()) break;
-        if (!backend.headless()) {
+        world->Step();
+        backend->Draw(render->drawList());
+        if (shots) shots->MaybeScreenshot(*backend, world->frameCount());
+        if (engine::Application::quitRequested()) return false;
+        if (!backend->headless() && !backend->drivesFramesItself()) {
             // Vsync normally paces the window; this keeps the CPU idle where it does not
             // (minimised windows, drivers without vsync).
             int fps = engine::Application::targetFrameRate();
@@ -87,9 +94,28 @@ int RunLoop(engine::World& world, engine::Backend& backend, const Options& o) {
             auto spent = std::chrono::steady_clock::now() - frameStart;
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         }
+        return true;
     }
-    return 0;
-}
+
+    // After the last frame: quit callbacks save what they own, then preferences reach storage.
+    void Finish() {
+        if (autoplay) {
+            autoplay->Stop("the run ended before the level finished");
+            status = autoplay->exitCode();
+        }
+        world->SendApplicationQuit();
+        engine::Prefs::Flush();
+        backend->FlushFiles();
+        render.reset();
+        shots.reset();
+        world.reset();
+        engine::DisconnectBackend();
+        backend.reset();
+        engine::Log::SetFile({});
+        engine::Log::SetConsoleLevel(engine::LogLevel::Info);
+        CleanUpAutoplayData(autoplayData);
+    }
+};
 
 // The log goes to the data folder; a log past 1 MiB is kept as one previous generation so the
 // file never grows without bound. A link in its place is not followed: appending to whatever it
@@ -133,7 +159,9 @@ int Main(int argc, char** argv) {
     if (o.lint) return RunLint(std::cout);
     if (!o.contactSheet.empty()) return RunContactSheet(o.contactSheet, std::cout, std::cerr);
 
-    AutoplayData autoplayData;
+    auto session = std::make_shared<Session>();
+    session->options = o;
+    AutoplayData& autoplayData = session->autoplayData;
     if (o.autoplay) {
         autoplayData = PrepareAutoplayData(o.dataDir);
         if (!autoplayData.error.empty()) {
@@ -151,52 +179,36 @@ int Main(int argc, char** argv) {
                           engine::Application::version() + ", data folder " +
                           engine::DataFolder::Path().string());
 
-    int status = 0;
-    {
-        auto backend = engine::CreateBackend(o.headless, o.width, o.height);
-        if (!backend) {
-            std::cerr << "puzzlewink: cannot open a window (see the log above); "
-                         "--headless runs without one\n";
-            return 1;
-        }
-        std::unique_ptr<engine::Clock> clock;
-        if (backend->headless())
-            clock = std::make_unique<engine::HeadlessClock>();
-        else
-            clock = std::make_unique<engine::RealClock>();
-        engine::World world(std::move(clock));
-        engine::PointerRouter::Install(world);
-        ApplyServiceOptions(o, backend->headless());
-        LocalizationSetup::SetStartupLanguage(o.language);
-#if PW_HAVE_SDL
-        // The window plays sound; headless runs keep the silent, time-accurate output.
-        if (!backend->headless()) {
-            engine::Url::SetMode(engine::Url::Mode::Desktop);  // links open in the browser
-            if (auto speaker = engine::SdlAudio::Open())
-                engine::AudioSystem::Install(world, std::move(speaker));
-        }
-#endif
-        std::filesystem::path scene =
-            ResolveScene(o.autoplay && o.scene.empty() ? "scenes/Game.json" : o.scene);
-        engine::LoadedScene loaded = engine::LoadSceneFromFile(scene);
-        if (!loaded.ok()) {
-            std::cerr << "puzzlewink: cannot load scene: " << loaded.error << "\n";
-            return 1;
-        }
-        AutoplayRunner* autoplay = o.autoplay ? StartAutoplay() : nullptr;
-        status = RunLoop(world, *backend, o);
-        if (autoplay) {
-            autoplay->Stop("the run ended before the level finished");
-            status = autoplay->exitCode();
-        }
-        // Quitting: components save what they own, then the preferences reach the disk.
-        world.SendApplicationQuit();
-        engine::Prefs::Flush();
+    session->backend = engine::CreateBackend(o.headless, o.width, o.height);
+    if (!session->backend) {
+        std::cerr << "puzzlewink: cannot open a window (see the log above); "
+                     "--headless runs without one\n";
+        return 1;
     }
-    engine::Log::SetFile({});
-    engine::Log::SetConsoleLevel(engine::LogLevel::Info);
-    CleanUpAutoplayData(autoplayData);
-    return status;
+    engine::Backend& backend = *session->backend;
+    session->world = std::make_unique<engine::World>(backend.CreateClock());
+    engine::World& world = *session->world;
+    engine::PointerRouter::Install(world);
+    ApplyServiceOptions(o, backend.headless());
+    LocalizationSetup::SetStartupLanguage(o.language);
+    engine::ConnectBackend(backend, world);
+    std::filesystem::path scene =
+        ResolveScene(o.autoplay && o.scene.empty() ? "scenes/Game.json" : o.scene);
+    engine::LoadedScene loaded = engine::LoadSceneFromFile(scene);
+    if (!loaded.ok()) {
+        std::cerr << "puzzlewink: cannot load scene: " << loaded.error << "\n";
+        return 1;
+    }
+    session->autoplay = o.autoplay ? StartAutoplay() : nullptr;
+    session->render = std::make_unique<engine::RenderSystem>(world);
+    if (!o.screenshotDir.empty())
+        session->shots =
+            std::make_unique<engine::ScreenshotWriter>(o.screenshotDir, o.screenshotInterval);
+    // Without a frame limit a headless run would never end: one minute of game is the default.
+    // Autoplay ends the run itself (every level has a time limit).
+    session->frameLimit = o.frames >= 0 ? o.frames : (o.headless && !o.autoplay ? 3600 : -1);
+    backend.RunFrames([session] { return session->Frame(); }, [session] { session->Finish(); });
+    return session->status;
 }
 
 }  // namespace app

@@ -9,6 +9,8 @@
 #include "platform/core/World.h"
 #include "platform/tween/Tween.h"
 
+#include <mutex>
+
 using engine::AudioSource;
 
 namespace {
@@ -19,12 +21,40 @@ struct ClipListener {
 };
 using ListenerList = std::vector<ClipListener>;
 
+// The listener list, replaced whole under a lock (the web build's standard library has no
+// std::atomic<std::shared_ptr>); the same load and compare-exchange as the atomic.
+class SharedListenerList {
+  public:
+    std::shared_ptr<const ListenerList> load() const {
+        std::lock_guard lock(mutex_);
+        return list_;
+    }
+    bool compare_exchange_weak(std::shared_ptr<const ListenerList>& expected,
+                               std::shared_ptr<const ListenerList> desired) {
+        std::lock_guard lock(mutex_);
+        if (list_ != expected) {
+            expected = list_;
+            return false;
+        }
+        list_ = std::move(desired);
+        return true;
+    }
+    void store(std::shared_ptr<const ListenerList> list) {
+        std::lock_guard lock(mutex_);
+        list_ = std::move(list);
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<const ListenerList> list_ = std::make_shared<ListenerList>();
+};
+
 struct MusicStatics {
     engine::Ref<MusicManager> instance;
     std::shared_ptr<engine::AudioClip> audioClip;
     float latency = 0;
     // Replaced whole on every change, so readers never see a list being edited.
-    std::atomic<std::shared_ptr<const ListenerList>> listeners{std::make_shared<ListenerList>()};
+    SharedListenerList listeners;
     std::atomic<MusicManager::ClipChangedListenerId> nextListenerId{1};
 };
 

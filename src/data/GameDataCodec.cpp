@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/BitCast.h"
 #include "platform/storage/nrbf/ByteWriter.h"
 #include "platform/storage/nrbf/Reader.h"
 #include "platform/storage/nrbf/Records.h"
@@ -359,7 +360,7 @@ class SaveReader {
         SlotKind kind = SlotKind::Null;
         // Int32, Bool, Enum; the bits of a Single; the string or object id for Text / Object.
         std::int32_t value = 0;
-        float single() const { return std::bit_cast<float>(value); }
+        float single() const { return engine::BitCast<float>(value); }
     };
     struct Layout {
         std::int32_t metadataId;

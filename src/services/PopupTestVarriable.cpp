@@ -1,13 +1,16 @@
 // The debug popup of ad timing values.
 #include "services/PopupTestVarriable.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "platform/core/Log.h"
-#include "platform/serialize/SceneEvent.h"
 #include "platform/sdk/AdSettings.h"
+#include "platform/serialize/SceneEvent.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Graphic.h"
 
@@ -19,10 +22,9 @@ PW_SCENE_ACTION(PopupTestVarriable, "GetVarriable",
 
 namespace {
 // Shortest text that reads back as the same float, with '.' whatever the locale.
+// (fmt rather than to_chars: the web build's standard library has no float to_chars.)
 std::string DecimalText(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    return std::isfinite(v) ? fmt::format("{}", v) : std::string("0");
 }
 }  // namespace
 

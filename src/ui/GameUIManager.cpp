@@ -88,6 +88,7 @@ void GameUIManager::HideSplash(bool force) {
     UISplash* splash = uiSplash.get();
     if (!splash || !splash->gameObject()->activeSelf()) return;
     splash->gameObject()->SetActive(false);
+    engine::Log::Info("[UI] the splash is hidden");
     LevelBus::Post(EventID::SplashHide);
 }
 

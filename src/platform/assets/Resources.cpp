@@ -7,6 +7,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/backend/ProcessInfo.h"
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -116,8 +117,10 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(ResourceKind kind, const s
         s.pending.push_back(req);
         return req;
     }
-    // Decoding runs off the main thread; the request only reports done from the frame tick.
-    req->work_ = std::async(std::launch::async, [raw, kind, name] {
+    // Decoding runs off the main thread where there are threads (else in a later frame's tick);
+    // the request only reports done from the frame tick.
+    const auto policy = ThreadsAvailable() ? std::launch::async : std::launch::deferred;
+    req->work_ = std::async(policy, [raw, kind, name] {
         if (kind == ResourceKind::Text)
             raw->text_ = ReadText(name);
         else
@@ -143,7 +146,7 @@ void Resources::Tick() {
             continue;
         }
         if (r->work_.valid() &&
-            r->work_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            r->work_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout) {
             r->work_.get();
             r->done_ = true;
         }

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/audio/AudioMixer.h"
-#include "platform/backend/headless/HeadlessAudio.h"
+#include "platform/audio/NullAudio.h"
 #include "platform/core/World.h"
 
 namespace engine {
@@ -38,7 +38,7 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output) : output_(std::mov
 AudioSystem::~AudioSystem() = default;
 
 AudioSystem& AudioSystem::Install(World& world, std::unique_ptr<AudioOutput> output) {
-    if (!output) output = std::make_unique<HeadlessAudio>();
+    if (!output) output = std::make_unique<NullAudio>();
     if (Entry* e = FindEntry(&world)) {
         e->system->output_ = std::move(output);
         return *e->system;

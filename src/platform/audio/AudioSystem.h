@@ -2,8 +2,8 @@
 // that runs once per frame.
 //
 // The app installs the output it wants right after creating the world:
-//     engine::AudioSystem::Install(world, engine::SdlAudio::Open());   // or HeadlessAudio
-// Without an install, the first source that becomes active gets the headless output, so tests
+//     engine::AudioSystem::Install(world, backend->OpenAudio());   // ConnectBackend does it
+// Without an install, the first source that becomes active gets the null output, so tests
 // and tools need no set-up. Each frame, at the start (with the other services), the system asks
 // its output how many frames it can take, mixes exactly that many and hands them over; every
 // source position therefore moves by what the output really accepted.
@@ -39,9 +39,9 @@ class AudioOutput {
 class AudioSystem {
   public:
     // Gives `world` this output (replacing an earlier one; active sources carry on) and
-    // returns the world's system. A null output installs the headless one.
+    // returns the world's system. A null output installs the null one.
     static AudioSystem& Install(World& world, std::unique_ptr<AudioOutput> output);
-    // The system of `world`, made with the headless output when none was installed.
+    // The system of `world`, made with the null output when none was installed.
     static AudioSystem& Of(World& world);
     // The system of the current world (throws std::logic_error without a world).
     static AudioSystem& Current();

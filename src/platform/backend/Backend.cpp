@@ -1,29 +1,37 @@
-// Chooses and creates the back-end, installing the shared image codec and font service.
+// The shared part of the back-end interface: wiring a back-end's services into the engine.
 #include "platform/backend/Backend.h"
 
-#include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/backend/headless/OffscreenServices.h"
-#include "platform/core/Log.h"
-#if PW_HAVE_SDL
-#include "platform/backend/sdl/SdlBackend.h"
-#endif
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/Haptics.h"
+#include "platform/core/Url.h"
+#include "platform/storage/Files.h"
 
 namespace engine {
 
-void InstallOffscreenServices() {
-    if (!ImageIO::codec()) ImageIO::SetCodec(MakeSdlImageCodec());
-    if (!FontService::current()) FontService::Install(MakeSdlFontService());
+bool Backend::OpenUrl(const std::string&, std::string& error) {
+    error = "this platform cannot open addresses";
+    return false;
 }
 
-std::unique_ptr<Backend> CreateBackend(bool headless, int width, int height) {
-    InstallOffscreenServices();
-    if (headless) return std::make_unique<HeadlessBackend>(width, height);
-#if PW_HAVE_SDL
-    return SdlBackend::Open(width, height);
-#else
-    Log::Error("this build has no window back-end (SDL2 was not found): run with --headless");
-    return nullptr;
-#endif
+void Backend::RunFrames(std::function<bool()> frame, std::function<void()> finish) {
+    while (frame()) {
+    }
+    if (finish) finish();
+}
+
+void ConnectBackend(Backend& backend, World& world) {
+    if (auto speaker = backend.OpenAudio()) AudioSystem::Install(world, std::move(speaker));
+    if (auto motor = backend.CreateVibration()) Haptics::SetDevice(std::move(motor));
+    if (backend.opensUrls())
+        Url::SetOpener([&backend](const std::string& url, std::string& error) {
+            return backend.OpenUrl(url, error);
+        });
+    SetFileChangeHook([&backend](const std::filesystem::path& p) { backend.FileChanged(p); });
+}
+
+void DisconnectBackend() {
+    Url::SetOpener(nullptr);
+    SetFileChangeHook(nullptr);
 }
 
 }  // namespace engine

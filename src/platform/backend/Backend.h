@@ -1,33 +1,37 @@
 // The narrow interface every back-end implements: a surface that draws one DrawList per frame,
-// pointer/key/window events, and writing the frame to PNG.
+// pointer/key/window events, saving a frame, and the platform services the engine reaches only
+// through it (clock, audio output, URL opener, file syncing, vibration).
 //
 // How the app loop uses it (one frame per iteration):
 //
 //     auto backend = engine::CreateBackend(headless, 540, 960);  // null (error logged) on failure
-//     engine::World world(...);
+//     engine::World world(backend->CreateClock());
+//     engine::ConnectBackend(*backend, world);         // audio, vibration, URLs, file syncing
 //     engine::RenderSystem render(world);              // builds the draw list in the render phase
-//     engine::ScreenshotWriter shots(dir, everyNFrames);  // only with --screenshot DIR
 //     while (running) {
 //         engine::BackendEvents ev = backend->PollEvents();  // pointer events go to InputFeed
 //         if (ev.quit) { world.SendApplicationQuit(); break; }
-//         if (ev.minimized) world.SendApplicationPause(true);
-//         if (ev.restored) world.SendApplicationPause(false);
-//         if (ev.focusLost) world.SendApplicationFocus(false);
-//         if (ev.focusGained) world.SendApplicationFocus(true);
+//         ...pause and focus callbacks from ev...
 //         world.Step();
 //         backend->Draw(render.drawList());                  // presents (vsync on the window)
-//         shots.MaybeScreenshot(*backend, world.frameCount());
 //     }
+//
+// A browser drives frames itself: there the loop body runs from its frame callback (see
+// Backend::RunFrames).
 //
 // Creating a back-end also installs the image codec and the font service of the engine layer
 // (ImageIO::SetCodec, FontService::Install) and sets Screen's size to the drawable view.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/Haptics.h"
+#include "platform/core/World.h"
 #include "platform/render/DrawList.h"
 
 namespace engine {
@@ -61,11 +65,44 @@ class Backend {
     virtual void Draw(const DrawList& list) = 0;
     // Writes the last drawn frame as a PNG of the view's size; false with a reason on failure.
     virtual bool SaveFrame(const std::filesystem::path& png, std::string& error) = 0;
+
+    // --- platform services -------------------------------------------------------------------
+    // The clock the world runs on: fixed simulated steps off-screen, real time elsewhere.
+    virtual std::unique_ptr<Clock> CreateClock() = 0;
+    // The sound device, or null when there is none (the world then keeps the null output,
+    // which moves sources at the pace of real time without sound).
+    virtual std::unique_ptr<AudioOutput> OpenAudio() = 0;
+    // The vibration motor, or null to keep the logged stand-in.
+    virtual std::unique_ptr<VibrationDevice> CreateVibration() { return nullptr; }
+    // Whether OpenUrl reaches a real opener (otherwise addresses are only logged).
+    virtual bool opensUrls() const { return false; }
+    // Hands an address that passed Url's checks to the platform; false with a reason.
+    virtual bool OpenUrl(const std::string& url, std::string& error);
+    // A file in the data folder was replaced or removed. Storage that is not durable by itself
+    // (the browser's) persists it from here; a disk needs nothing.
+    virtual void FileChanged(const std::filesystem::path&) {}
+    // Persists everything still pending now (the page is being hidden or the app quits).
+    virtual void FlushFiles() {}
+
+    // --- driving frames ------------------------------------------------------------------------
+    // Runs `frame` until it returns false, then `finish` once. Desktop and off-screen back-ends
+    // loop here; a browser back-end returns at once and calls `frame` from its animation
+    // callback (and `finish` when the page goes away), so both and what they capture must
+    // outlive this call there (see drivesFramesItself()).
+    virtual void RunFrames(std::function<bool()> frame, std::function<void()> finish);
+    // True when RunFrames returns before the frames have run (the page keeps running them).
+    virtual bool drivesFramesItself() const { return false; }
 };
 
-// The off-screen back-end, or the SDL2 window (portrait, resizable, high-DPI, vsync). Null with
-// an error in the log when the window cannot be opened or SDL2 is not built in.
+// The off-screen back-end, or the platform's window (SDL2 on the desktop, the page's canvas in
+// a browser). Null with an error in the log when the window cannot be opened or is not built in.
 std::unique_ptr<Backend> CreateBackend(bool headless, int width = 540, int height = 960);
+
+// Connects the back-end's services to the engine for `world`: the audio output, the vibration
+// device, the URL opener and the file-change hook. The back-end must outlive the world.
+void ConnectBackend(Backend& backend, World& world);
+// Undoes ConnectBackend's global hooks (URL opener, file-change hook) before the back-end goes.
+void DisconnectBackend();
 
 // Installs the off-screen image codec and font service without a back-end (tests and tools
 // that decode sprites or draw text).

@@ -4,17 +4,13 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/backend/ProcessInfo.h"
+
 namespace engine {
 namespace {
 std::filesystem::path& Override() {
     static std::filesystem::path p;
     return p;
-}
-
-std::filesystem::path ExecutableDir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path{} : exe.parent_path();
 }
 }  // namespace
 

@@ -1,13 +1,5 @@
-// Address checks and the desktop launcher (fork and exec, no shell) behind Url::Open.
+// Address checks and the hand-over to the platform opener behind Url::Open.
 #include "platform/core/Url.h"
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -19,8 +11,6 @@ namespace {
 constexpr size_t kMaxUrlLength = 16384;
 
 struct UrlState {
-    Url::Mode mode = Url::Mode::LogOnly;
-    std::string launcher = "xdg-open";
     std::function<bool(const std::string&, std::string&)> opener;
 };
 
@@ -63,57 +53,6 @@ std::string RefusalReason(std::string_view url) {
     return {};
 }
 
-// Starts `program url` detached from the game (double fork, so no zombie is left behind).
-// A close-on-exec pipe tells whether the exec itself worked.
-bool LaunchDetached(const std::string& program, const std::string& url, std::string& error) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()),
-                            nullptr};
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        error = std::string("pipe failed: ") + std::strerror(errno);
-        return false;
-    }
-    const pid_t child = fork();
-    if (child < 0) {
-        error = std::string("fork failed: ") + std::strerror(errno);
-        close(fds[0]);
-        close(fds[1]);
-        return false;
-    }
-    if (child == 0) {
-        // Middle process: start the launcher in a grandchild and leave at once.
-        close(fds[0]);
-        const pid_t grandchild = fork();
-        if (grandchild == 0) {
-            setsid();
-            execvp(argv[0], argv.data());
-            const int e = errno;
-            [[maybe_unused]] ssize_t n = write(fds[1], &e, sizeof e);
-            _exit(127);
-        }
-        if (grandchild < 0) {
-            const int e = errno;
-            [[maybe_unused]] ssize_t n = write(fds[1], &e, sizeof e);
-        }
-        _exit(0);
-    }
-    close(fds[1]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    int execErrno = 0;
-    ssize_t got;
-    do {
-        got = read(fds[0], &execErrno, sizeof execErrno);
-    } while (got < 0 && errno == EINTR);
-    close(fds[0]);
-    if (got == static_cast<ssize_t>(sizeof execErrno)) {
-        error = "cannot start " + program + ": " + std::strerror(execErrno);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool Url::IsAllowed(std::string_view url) {
@@ -134,8 +73,6 @@ bool Url::Open(std::string_view url, std::string* error) {
     bool ok = true;
     if (s.opener) {
         ok = s.opener(address, failure);
-    } else if (s.mode == Mode::Desktop) {
-        ok = LaunchDetached(s.launcher, address, failure);
     } else {
         Log::Info("[Url] open " + shown);
         return true;
@@ -147,18 +84,6 @@ bool Url::Open(std::string_view url, std::string* error) {
     }
     Log::Info("[Url] opened " + shown);
     return true;
-}
-
-void Url::SetMode(Mode mode) {
-    State().mode = mode;
-}
-
-Url::Mode Url::mode() {
-    return State().mode;
-}
-
-void Url::SetDesktopLauncher(std::string program) {
-    State().launcher = program.empty() ? std::string("xdg-open") : std::move(program);
 }
 
 void Url::SetOpener(std::function<bool(const std::string&, std::string&)> opener) {

@@ -1,8 +1,11 @@
 // Simulated ad behaviour: the settings file and the --ads override.
 #include "platform/sdk/AdSettings.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -64,9 +67,17 @@ std::optional<double> ParseDecimal(const std::string& text) {
     const char* first = text.data() + b;
     const char* last = text.data() + e + 1;
     if (*first == '+') ++first;  // from_chars refuses a leading plus
-    double v = 0;
-    auto [end, ec] = std::from_chars(first, last, v, std::chars_format::general);
-    if (ec != std::errc() || end != last || !std::isfinite(v)) return std::nullopt;
+    // strtod rather than from_chars: the web build's standard library has no floating-point
+    // from_chars. What from_chars refuses stays refused: a second sign, blanks, hexadecimal.
+    const std::string digits(first, last);
+    if (digits.empty() || digits[0] == '+' || std::isspace(static_cast<unsigned char>(digits[0])) ||
+        digits.find_first_of("xX") != std::string::npos)
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(digits.c_str(), &end);
+    if (errno == ERANGE || end != digits.c_str() + digits.size() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 

@@ -18,8 +18,10 @@ class JsonLinesAnalytics final : public IAnalytics {
         SdkRuntime::EnsureInstalled();
         const DependencyStatus status = g_simulatedStatus.load();
         // The real SDK answers from its own thread, one frame or more later.
-        MainThreadDispatcher::Enqueue([done = std::move(done), status] {
-            RunOffMainThread([&done, status] {
+        // The delivery owns its callback: where work off the main thread is queued for a later
+        // frame (builds without threads), this queued action is gone by the time it runs.
+        MainThreadDispatcher::Enqueue([done = std::move(done), status]() mutable {
+            RunOffMainThread([done = std::move(done), status] {
                 if (done) done(status);
             });
         });

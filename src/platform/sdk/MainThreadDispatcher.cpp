@@ -11,6 +11,12 @@ namespace {
 std::mutex g_mutex;
 std::deque<std::function<void()>> g_queue;
 const std::thread::id g_mainThread = std::this_thread::get_id();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kHaveThreads = false;
+#else
+constexpr bool kHaveThreads = true;
+#endif
+bool g_queueOffThread = !kHaveThreads;
 }  // namespace
 
 void MainThreadDispatcher::Enqueue(std::function<void()> action) {
@@ -45,12 +51,16 @@ bool MainThreadDispatcher::OnMainThread() {
 
 void RunOffMainThread(std::function<void()> work) {
     if (!work) return;
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    MainThreadDispatcher::Enqueue(std::move(work));
-#else
+    if (g_queueOffThread || !kHaveThreads) {
+        MainThreadDispatcher::Enqueue(std::move(work));
+        return;
+    }
     std::thread worker(std::move(work));
     worker.join();
-#endif
+}
+
+void QueueOffMainThreadWork(bool queue) {
+    g_queueOffThread = queue || !kHaveThreads;
 }
 
 }  // namespace engine::sdk

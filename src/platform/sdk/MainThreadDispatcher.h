@@ -25,5 +25,8 @@ class MainThreadDispatcher {
 // caller waits, so the work really runs off the main thread yet never races with it. Builds
 // without threads (the web build) run it from the dispatcher queue in a later frame instead.
 void RunOffMainThread(std::function<void()> work);
+// Makes RunOffMainThread queue its work as the builds without threads do, so that path runs in
+// the desktop tests too. Off by default.
+void QueueOffMainThreadWork(bool queue);
 
 }  // namespace engine::sdk

@@ -1,6 +1,8 @@
 // Value codecs for every serialized field kind: read from JSON, write to JSON, copy with remap.
 #include "platform/serialize/Codecs.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -40,10 +42,9 @@ std::string DescribeJson(const Json& json) {
 
 Json FloatToJson(float value) {
     if (!std::isfinite(value)) return nullptr;  // JSON has no infinities
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    // Re-read the shortest float text as a double so the JSON writer prints it as written.
-    return std::strtod(std::string(buf, res.ptr).c_str(), nullptr);
+    // fmt prints the shortest text that reads back as the same float (the web build's standard
+    // library has no float to_chars); re-read as a double so the JSON writer prints it so.
+    return std::strtod(fmt::format("{}", value).c_str(), nullptr);
 }
 
 // --- reading ------------------------------------------------------------------------------------

@@ -1,7 +1,10 @@
 // The registry of scene-callable methods and the invocation of wired calls.
 #include "platform/serialize/SceneEvent.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -162,11 +165,15 @@ int SceneActions::ArgInt(const PersistentCall& call, const SceneValue& value) {
 
 float SceneActions::ArgFloat(const PersistentCall& call, const SceneValue& value) {
     if (!call.argument.empty()) {
-        float v = 0;
-        const char* b = call.argument.data();
-        const char* e = b + call.argument.size();
-        auto [p, ec] = std::from_chars(b, e, v);
-        if (ec != std::errc() || p != e) {
+        // strtof rather than from_chars: the web build's standard library has no float
+        // from_chars. Blanks and hexadecimal are refused as from_chars would.
+        const std::string& text = call.argument;
+        char* end = nullptr;
+        errno = 0;
+        const float v = std::strtof(text.c_str(), &end);
+        const bool plain = !std::isspace(static_cast<unsigned char>(text.front())) &&
+                           text.find_first_of("xX") == std::string::npos;
+        if (!plain || errno == ERANGE || end != text.c_str() + text.size()) {
             Log::Warning("scene event: " + Describe(call) + ": \"" + call.argument +
                          "\" is not a number, 0 is used");
             return 0;

@@ -2,7 +2,6 @@
 #include "platform/storage/Files.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +10,10 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <new>
+
+#include "platform/backend/ProcessInfo.h"
 
 namespace engine {
 namespace {
@@ -134,11 +136,6 @@ long TemporaryWriterPid(const std::string& name) {
     return pid;
 }
 
-bool ProcessIsAlive(long pid) {
-    if (pid == static_cast<long>(::getpid())) return true;  // a write of ours still running
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -158,6 +155,15 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 // A name that no other writer in this or another process uses at the same time; O_EXCL on
 // creation settles the rare collision.
+std::function<void(const fs::path&)>& ChangeHook() {
+    static std::function<void(const fs::path&)> hook;
+    return hook;
+}
+
+void NotifyChanged(const fs::path& path) {
+    if (const auto& hook = ChangeHook()) hook(path);
+}
+
 fs::path TempNameFor(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
     auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -170,6 +176,10 @@ fs::path TempNameFor(const fs::path& target) {
 }
 
 }  // namespace
+
+void SetFileChangeHook(std::function<void(const fs::path&)> hook) {
+    ChangeHook() = std::move(hook);
+}
 
 FileValue<Bytes> ReadFileBytes(const fs::path& path, ReadOptions options) {
     return ReadAll<Bytes>(path, options);
@@ -217,6 +227,7 @@ FileResult WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> b
         Fd dirGuard(dirFd);
         (void)::fsync(dirFd);
     }
+    NotifyChanged(path);
     return {};
 }
 
@@ -248,6 +259,7 @@ FileResult RemoveFile(const fs::path& path) {
         int err = errno;
         if (err != ENOENT) return Failure("cannot remove " + Quote(path), err);
     }
+    NotifyChanged(path);
     return {};
 }
 

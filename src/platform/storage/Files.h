@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,5 +89,9 @@ class ScopedFileFault {
   private:
     FileOp op_;
 };
+
+// Called with the path after every successful atomic write and removal, so a platform whose
+// storage is not durable by itself (the browser's) can persist the change. Null removes it.
+void SetFileChangeHook(std::function<void(const std::filesystem::path&)> hook);
 
 }  // namespace engine

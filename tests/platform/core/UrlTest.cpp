@@ -1,5 +1,5 @@
-// Url::Open: only web and mail addresses pass, headless runs log, the desktop launcher is
-// started without a shell and its failure is reported.
+// Url::Open: only web and mail addresses pass, headless runs log, the platform opener gets the
+// checked addresses and its failure is reported.
 #include "platform/core/Url.h"
 
 #include <gtest/gtest.h>
@@ -44,27 +44,31 @@ TEST(UrlTest, HeadlessModeLogsAndRefusalsAreLogged) {
     EXPECT_TRUE(logs.Contains(LogLevel::Warning, "refused to open \"ftp://example.com\""));
 }
 
-TEST(UrlTest, DesktopModeStartsTheLauncherAndReportsOneThatCannotStart) {
+TEST(UrlTest, APlatformOpenerGetsOnlyCheckedAddressesAndReportsItsFailures) {
     World world;
     LogCapture logs;
-    Url::SetMode(Url::Mode::Desktop);
-    Url::SetDesktopLauncher("true");
-    std::string error;
-    EXPECT_TRUE(Url::Open("https://example.com", &error)) << error;
-    Url::SetDesktopLauncher("/nonexistent/launcher");
-    EXPECT_FALSE(Url::Open("https://example.com", &error));
-    EXPECT_NE(error.find("cannot start /nonexistent/launcher"), std::string::npos) << error;
-    // A platform opener takes over from the mode.
     std::vector<std::string> opened;
-    Url::SetOpener([&](const std::string& u, std::string&) {
+    Url::SetOpener([&](const std::string& u, std::string& error) {
         opened.push_back(u);
+        if (u.find("fail") != std::string::npos) {
+            error = "no browser";
+            return false;
+        }
         return true;
     });
     EXPECT_TRUE(Url::Open("mailto:a@example.com"));
     EXPECT_FALSE(Url::Open("data:text/html,x"));
-    EXPECT_EQ(opened, (std::vector<std::string>{"mailto:a@example.com"}));
+    std::string error;
+    EXPECT_FALSE(Url::Open("https://example.com/fail", &error));
+    EXPECT_EQ(error, "no browser");
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "could not open \"https://example.com/fail\""));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"mailto:a@example.com", "https://example.com/fail"}));
+    // Reset goes back to logging only.
     Url::Reset();
-    EXPECT_EQ(Url::mode(), Url::Mode::LogOnly);
+    opened.clear();
+    EXPECT_TRUE(Url::Open("https://example.com/y"));
+    EXPECT_TRUE(opened.empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "SdkFixture.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/AdSettings.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/sdk/InAppReview.h"
 #include "platform/sdk/MainThreadDispatcher.h"
 #include "platform/sdk/Notifications.h"
@@ -35,6 +36,26 @@ TEST_F(StandInsTest, ActionsQueuedFromAnotherThreadRunOnTheMainThreadInTheNextFr
     bool ranOff = false;
     RunOffMainThread([&] { ranOff = !MainThreadDispatcher::OnMainThread(); });
     EXPECT_TRUE(ranOff);
+}
+
+// Builds without threads queue the "off-thread" delivery for a later frame, after the action
+// that queued it is gone: the callback must still be there when it runs.
+TEST_F(StandInsTest, DependencyCheckAnswersWhenOffThreadWorkIsQueued) {
+    SdkRuntime::EnsureInstalled();
+    struct Restore {
+        ~Restore() { QueueOffMainThreadWork(false); }
+    } restore;
+    QueueOffMainThreadWork(true);
+    Analytics::SetSimulatedDependencyStatus(DependencyStatus::UnavailableMissing);
+    std::vector<DependencyStatus> answers;
+    const std::string owned(64, 'x');  // a capture too big for the callback's inline storage
+    Analytics::Sdk().CheckAndFixDependenciesAsync([&answers, owned](DependencyStatus s) {
+        if (owned.size() == 64) answers.push_back(s);
+    });
+    for (int frame = 0; frame < 3; ++frame)
+        world->Step();
+    Analytics::SetSimulatedDependencyStatus(DependencyStatus::Available);
+    EXPECT_EQ(answers, std::vector<DependencyStatus>{DependencyStatus::UnavailableMissing});
 }
 
 TEST_F(StandInsTest, AdSpecIsCheckedWhole) {

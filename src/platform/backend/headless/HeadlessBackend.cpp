@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/backend/headless/HeadlessAudio.h"
+#include "platform/core/World.h"
 #include "platform/world2d/Screen.h"
 
 namespace engine {
@@ -30,6 +32,14 @@ const Image& HeadlessBackend::RenderFrame() {
         frame_ = Image::Filled(width_, height_, Color::black());
     }
     return frame_;
+}
+
+std::unique_ptr<Clock> HeadlessBackend::CreateClock() {
+    return std::make_unique<HeadlessClock>();
+}
+
+std::unique_ptr<AudioOutput> HeadlessBackend::OpenAudio() {
+    return std::make_unique<HeadlessAudio>();
 }
 
 bool HeadlessBackend::SaveFrame(const std::filesystem::path& png, std::string& error) {

@@ -17,6 +17,9 @@ class HeadlessBackend final : public Backend {
     BackendEvents PollEvents() override;
     void Draw(const DrawList& list) override;
     bool SaveFrame(const std::filesystem::path& png, std::string& error) override;
+    // Fixed 1/60 s steps and the silent, time-accurate output: runs are deterministic.
+    std::unique_ptr<Clock> CreateClock() override;
+    std::unique_ptr<AudioOutput> OpenAudio() override;
 
     // The last frame rasterised (tests read pixels back); drawn on demand.
     const Image& RenderFrame();

@@ -11,8 +11,11 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/backend/posix/DesktopLauncher.h"
+#include "platform/backend/sdl/SdlAudio.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Sprite.h"
 #include "platform/world2d/Screen.h"
@@ -94,6 +97,18 @@ SdlBackend::ViewRect SdlBackend::FitView(int drawableW, int drawableH) {
         v.x = (drawableW - v.w) / 2;
     }
     return v;
+}
+
+std::unique_ptr<Clock> SdlBackend::CreateClock() {
+    return std::make_unique<RealClock>();
+}
+
+std::unique_ptr<AudioOutput> SdlBackend::OpenAudio() {
+    return SdlAudio::Open();
+}
+
+bool SdlBackend::OpenUrl(const std::string& url, std::string& error) {
+    return DesktopLauncher::Open(url, error);
 }
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {

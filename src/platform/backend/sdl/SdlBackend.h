@@ -33,6 +33,11 @@ class SdlBackend final : public Backend {
     // Reads back the frame of the last Draw; call it while that frame's list still lives (the
     // run loop saves right after drawing).
     bool SaveFrame(const std::filesystem::path& png, std::string& error) override;
+    // Real time, the default sound device (SdlAudio) and links opened by the desktop launcher.
+    std::unique_ptr<Clock> CreateClock() override;
+    std::unique_ptr<AudioOutput> OpenAudio() override;
+    bool opensUrls() const override { return true; }
+    bool OpenUrl(const std::string& url, std::string& error) override;
 
     // What the window has done so far (diagnostics, the benchmark script and tests).
     struct Stats {

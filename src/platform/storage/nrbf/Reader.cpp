@@ -1,5 +1,6 @@
 // MS-NRBF reader: records to Value tree, then references resolved and checked for cycles.
 #include "platform/storage/nrbf/Reader.h"
+#include "platform/core/BitCast.h"
 
 #include <algorithm>
 #include <bit>
@@ -244,9 +245,9 @@ class Parser {
             case PrimitiveType::UInt64:
                 return Value(Bytes(8, "UInt64"));
             case PrimitiveType::Single:
-                return Value(std::bit_cast<float>(static_cast<uint32_t>(Bytes(4, "Single"))));
+                return Value(BitCast<float>(static_cast<uint32_t>(Bytes(4, "Single"))));
             case PrimitiveType::Double:
-                return Value(std::bit_cast<double>(Bytes(8, "Double")));
+                return Value(BitCast<double>(Bytes(8, "Double")));
             case PrimitiveType::Decimal:
                 return Value(Decimal{Lps("Decimal")});
             case PrimitiveType::DateTime:

@@ -1,6 +1,7 @@
 // Value tree accessors, deep comparison, type inference and the class, enum, array and list
 // builders.
 #include "platform/storage/nrbf/Value.h"
+#include "platform/core/BitCast.h"
 
 #include "platform/storage/nrbf/Records.h"
 
@@ -282,11 +283,9 @@ class DeepCompare {
             case ValueKind::Null:
                 return true;
             case ValueKind::Single:
-                return std::bit_cast<uint32_t>(*a.AsFloat()) ==
-                       std::bit_cast<uint32_t>(*b.AsFloat());
+                return BitCast<uint32_t>(*a.AsFloat()) == BitCast<uint32_t>(*b.AsFloat());
             case ValueKind::Double:
-                return std::bit_cast<uint64_t>(*a.AsDouble()) ==
-                       std::bit_cast<uint64_t>(*b.AsDouble());
+                return BitCast<uint64_t>(*a.AsDouble()) == BitCast<uint64_t>(*b.AsDouble());
             case ValueKind::Boolean:
                 return a.AsBool() == b.AsBool();
             case ValueKind::Char:

@@ -1,6 +1,7 @@
 // MS-NRBF writer: breadth-first walk of the value tree assigning ids and emitting records as .NET
 // does.
 #include "platform/storage/nrbf/Writer.h"
+#include "platform/core/BitCast.h"
 
 #include <bit>
 #include <deque>
@@ -127,10 +128,10 @@ class Emitter {
                 Utf8(*v.AsChar());
                 break;
             case ValueKind::Single:
-                Raw(std::bit_cast<uint32_t>(*v.AsFloat()), 4);
+                Raw(BitCast<uint32_t>(*v.AsFloat()), 4);
                 break;
             case ValueKind::Double:
-                Raw(std::bit_cast<uint64_t>(*v.AsDouble()), 8);
+                Raw(BitCast<uint64_t>(*v.AsDouble()), 8);
                 break;
             case ValueKind::Decimal:
                 Lps(*v.AsDecimal());

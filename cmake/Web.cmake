@@ -1,0 +1,49 @@
+# The browser build: puzzlewink.{js,wasm,data} with the page, manifest, service worker and icons
+# in PW_WEB_OUT (build/web), plus Brotli copies of everything for the server.
+set(PW_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Folder the page is assembled in")
+set(PW_WEB_SRC ${CMAKE_SOURCE_DIR}/web)
+set(PW_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+if(NOT EXISTS ${PW_FONT_FILE})
+  message(FATAL_ERROR "${PW_FONT_FILE} is missing: install fonts-dejavu-core")
+endif()
+
+set_target_properties(puzzlewink PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PW_WEB_OUT} SUFFIX ".js")
+target_link_options(puzzlewink PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  -sEXIT_RUNTIME=0
+  -sFORCE_FILESYSTEM=1
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -lidbfs.js
+  "SHELL:--pre-js ${PW_WEB_SRC}/pw-runtime.js"
+  # The content (sources of the sprites excluded), the baked sprites and the game's font.
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--exclude-file *.svg"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/sprites@/build/sprites"
+  "SHELL:--preload-file ${PW_FONT_FILE}@/fonts/DejaVuSans.ttf")
+set_property(TARGET puzzlewink APPEND PROPERTY LINK_DEPENDS ${PW_WEB_SRC}/pw-runtime.js)
+add_dependencies(puzzlewink pw_sprites)
+
+# Home-screen icons, baked from the SVG like the sprites.
+set(PW_WEB_ICONS)
+foreach(size 192 512)
+  set(icon ${PW_WEB_OUT}/icon-${size}.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PW_WEB_OUT}
+    COMMAND ${PW_RSVG_CONVERT} --format=png --width=${size} --height=${size} --output=${icon}
+            ${PW_WEB_SRC}/icon.svg
+    DEPENDS ${PW_WEB_SRC}/icon.svg VERBATIM)
+  list(APPEND PW_WEB_ICONS ${icon})
+endforeach()
+
+# The page files, the service worker stamped with the build's hash, and the Brotli copies.
+find_program(PW_BROTLI brotli REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_target(pw_web ALL
+  COMMAND ${Python3_EXECUTABLE} ${PW_WEB_SRC}/finish_build.py --source ${PW_WEB_SRC}
+          --out ${PW_WEB_OUT} --brotli ${PW_BROTLI}
+  DEPENDS puzzlewink ${PW_WEB_ICONS} ${PW_WEB_SRC}/index.html ${PW_WEB_SRC}/sw.js
+          ${PW_WEB_SRC}/manifest.webmanifest ${PW_WEB_SRC}/finish_build.py
+  COMMENT "Assembling the page in ${PW_WEB_OUT}"
+  VERBATIM)

@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Assembles the page in the output folder: copies the page files, stamps the service worker
+with a hash of this build's files, and writes a Brotli copy (.br) of every file for the server."""
+import argparse
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+PAGE_FILES = ["index.html", "manifest.webmanifest"]
+BUILD_FILES = ["puzzlewink.js", "puzzlewink.wasm", "puzzlewink.data", "icon-192.png", "icon-512.png"]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--source", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--brotli", default="brotli")
+    args = ap.parse_args()
+    for name in PAGE_FILES:
+        shutil.copyfile(os.path.join(args.source, name), os.path.join(args.out, name))
+    cached = PAGE_FILES + BUILD_FILES
+    digest = hashlib.sha256()
+    for name in cached:
+        path = os.path.join(args.out, name)
+        if not os.path.exists(path):
+            sys.exit(f"finish_build: {path} is missing")
+        with open(path, "rb") as f:
+            digest.update(name.encode() + b"\0" + f.read())
+    with open(os.path.join(args.source, "sw.js"), encoding="utf-8") as f:
+        worker = f.read()
+    # "./" is the page itself: navigations to the folder are answered from the cache.
+    worker = worker.replace("__BUILD__", digest.hexdigest()[:16])
+    worker = worker.replace("__FILES__", json.dumps(["./"] + cached))
+    with open(os.path.join(args.out, "sw.js"), "w", encoding="utf-8") as f:
+        f.write(worker)
+    for name in cached + ["sw.js"]:
+        path = os.path.join(args.out, name)
+        subprocess.run([args.brotli, "--force", "--quality=11", "--output=" + path + ".br", path],
+                       check=True)
+
+
+if __name__ == "__main__":
+    main()

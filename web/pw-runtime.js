@@ -1,0 +1,497 @@
+// The page side of the browser back-end: canvas drawing of the frame buffer, input, Web Audio,
+// IndexedDB persistence of the data folder, the game's font and the pre-decoded sprite images.
+// Loaded before the Emscripten glue runs (--pre-js), so it shares the module's scope.
+Module.pw = (function () {
+  'use strict';
+  const canvas = document.getElementById('game');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const layer = document.createElement('canvas');  // a masked run before its mask is applied
+  const layerCtx = layer.getContext('2d');
+  const maskCanvas = document.createElement('canvas');  // the union of one mask group
+  const maskCtx = maskCanvas.getContext('2d');
+  const measureCtx = document.createElement('canvas').getContext('2d');
+  const FONT = 'PwFont, "DejaVu Sans", sans-serif';
+  const LINE_HEIGHT = 1.17;  // DejaVu Sans line spacing, em
+  const DATA_DIR = '/data';
+  const SPRITE_DIR = '/build/sprites';
+  const FONT_FILE = '/fonts/DejaVuSans.ttf';
+
+  // --- view: portrait, the camera's 9:16-or-taller area, letterboxed when wider -------------
+  let viewW = 1, viewH = 1;
+  function fitView() {
+    const dpr = window.devicePixelRatio || 1;
+    const cssW = Math.max(1, window.innerWidth), cssH = Math.max(1, window.innerHeight);
+    const drawW = Math.max(1, Math.round(cssW * dpr)), drawH = Math.max(1, Math.round(cssH * dpr));
+    let w = drawW, h = drawH;
+    if (drawW * 16 > drawH * 9) w = Math.max(1, Math.round(drawH * 9 / 16));
+    if (w !== viewW || h !== viewH) {
+      viewW = w; viewH = h;
+      canvas.width = layer.width = maskCanvas.width = w;
+      canvas.height = layer.height = maskCanvas.height = h;
+    }
+    canvas.style.width = (w / dpr) + 'px';
+    canvas.style.height = (h / dpr) + 'px';
+  }
+  fitView();
+
+  // --- events: queued as [kind, x, y], read by the back-end each frame ----------------------
+  const events = [];
+  function push(kind, x, y) { events.push(kind, x || 0, y || 0); }
+  let activePointer = null;
+  function toView(e) {
+    const r = canvas.getBoundingClientRect();
+    const x = (e.clientX - r.left) * canvas.width / Math.max(r.width, 1);
+    const y = canvas.height - (e.clientY - r.top) * canvas.height / Math.max(r.height, 1);
+    return [x, y];
+  }
+  canvas.addEventListener('pointerdown', (e) => {
+    e.preventDefault();
+    resumeAudio();
+    if (activePointer !== null) return;  // one finger is the mouse
+    activePointer = e.pointerId;
+    try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* released already */ }
+    const p = toView(e);
+    push(1, p[0], p[1]);
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    if (activePointer !== null && e.pointerId !== activePointer) return;
+    const p = toView(e);
+    push(2, p[0], p[1]);
+  });
+  function release(e, kind) {
+    if (e.pointerId !== activePointer) return;
+    activePointer = null;
+    const p = toView(e);
+    push(kind, p[0], p[1]);
+  }
+  canvas.addEventListener('pointerup', (e) => { e.preventDefault(); release(e, 3); });
+  canvas.addEventListener('pointercancel', (e) => release(e, 4));
+  // No scrolling, zooming, selection or context menu while playing.
+  for (const type of ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'dblclick', 'contextmenu', 'selectstart'])
+    document.addEventListener(type, (e) => { if (e.cancelable) e.preventDefault(); }, { passive: false });
+  window.addEventListener('resize', () => { fitView(); push(10); });
+  window.addEventListener('blur', () => push(11));
+  window.addEventListener('focus', () => push(12));
+  window.addEventListener('keydown', resumeAudio);
+
+  function pageEvent(kind) {
+    if (Module._pw_web_page_event) Module._pw_web_page_event(kind);
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      push(13);
+      suspendAudio();
+      pageEvent(1);
+    } else {
+      push(14);
+      if (audioWanted) resumeAudio();
+      pageEvent(2);
+    }
+  });
+  window.addEventListener('pagehide', (e) => {
+    // A page kept in the back-forward cache may come back: pause it, do not end the game.
+    if (e.persisted) { push(13); suspendAudio(); pageEvent(1); } else { pageEvent(3); }
+  });
+  window.addEventListener('pageshow', (e) => {
+    if (e.persisted) { push(14); pageEvent(2); }
+  });
+
+  // --- frames ------------------------------------------------------------------------------
+  let framesOn = false;
+  function frame() {
+    if (!framesOn) return;
+    requestAnimationFrame(frame);
+    Module._pw_web_frame();
+  }
+
+  // --- textures -----------------------------------------------------------------------------
+  const textures = [];  // id -> {canvas, w, h, flat: [r,g,b,a] for one-pixel textures}
+  const tinted = new Map();  // id|rgb -> tinted canvas
+  function texture(id, ptr, w, h) {
+    if (w <= 0 || h <= 0) { textures[id] = null; return; }
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4).slice();
+    const c = document.createElement('canvas');
+    c.width = w; c.height = h;
+    c.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
+    const t = { canvas: c, w: w, h: h, flat: null, id: id, gen: (textures[id] ? textures[id].gen + 1 : 0) };
+    if (w === 1 && h === 1) t.flat = [pixels[0] / 255, pixels[1] / 255, pixels[2] / 255, pixels[3] / 255];
+    textures[id] = t;
+  }
+  function tintedCanvas(t, r, g, b) {
+    const key = t.id + '|' + t.gen + '|' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255);
+    let c = tinted.get(key);
+    if (c) return c;
+    if (tinted.size > 256) tinted.clear();
+    c = document.createElement('canvas');
+    c.width = t.w; c.height = t.h;
+    const x = c.getContext('2d');
+    x.drawImage(t.canvas, 0, 0);
+    x.globalCompositeOperation = 'multiply';
+    x.fillStyle = rgba(r, g, b, 1);
+    x.fillRect(0, 0, t.w, t.h);
+    x.globalCompositeOperation = 'destination-in';
+    x.drawImage(t.canvas, 0, 0);
+    tinted.set(key, c);
+    return c;
+  }
+  function rgba(r, g, b, a) {
+    return 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + Math.max(0, Math.min(1, a)) + ')';
+  }
+
+  // --- text layout shared by measuring and drawing -------------------------------------------
+  const texts = [];
+  let lastText = null;  // the pixels of the last rasterised text
+  function layoutText(c, text, size, wrap) {
+    c.font = size + 'px ' + FONT;
+    const lines = [];
+    for (const para of String(text).split('\n')) {
+      if (!(wrap > 0)) { lines.push(para); continue; }
+      let line = '';
+      for (const word of para.split(' ')) {
+        const next = line ? line + ' ' + word : word;
+        if (line && c.measureText(next).width > wrap) { lines.push(line); line = word; } else line = next;
+      }
+      lines.push(line);
+    }
+    let width = 0;
+    const widths = lines.map((l) => { const w = c.measureText(l).width; width = Math.max(width, w); return w; });
+    return { lines: lines, widths: widths, width: Math.ceil(width), height: Math.ceil(lines.length * size * LINE_HEIGHT), lh: size * LINE_HEIGHT };
+  }
+
+  // --- drawing -------------------------------------------------------------------------------
+  function setUnitTransform(c, f, k, H) {
+    // Unit square (u right, v up) in bottom-left screen pixels, drawn with image rows downwards.
+    const a = f[k], b = f[k + 1], cc = f[k + 2], d = f[k + 3], tx = f[k + 4], ty = f[k + 5];
+    c.setTransform(a, -b, -cc, d, cc + tx, H - d - ty);
+  }
+  function drawQuad(c, f, k, H) {
+    const t = textures[f[k]];
+    const r = f[k + 11], g = f[k + 12], b = f[k + 13], a = f[k + 14];
+    if (!t || a <= 0) return;
+    setUnitTransform(c, f, k + 1, H);
+    if (t.flat) {
+      c.fillStyle = rgba(r * t.flat[0], g * t.flat[1], b * t.flat[2], a * t.flat[3]);
+      c.fillRect(0, 0, 1, 1);
+      return;
+    }
+    c.globalAlpha = Math.min(1, a);
+    const src = (r < 0.999 || g < 0.999 || b < 0.999) ? tintedCanvas(t, r, g, b) : t.canvas;
+    c.drawImage(src, f[k + 7], f[k + 8], f[k + 9], f[k + 10], 0, 0, 1, 1);
+    c.globalAlpha = 1;
+  }
+  function drawLine(c, f, k, H) {
+    const n = f[k], loop = f[k + 1] > 0, w0 = f[k + 2], w1 = f[k + 3];
+    const c0 = [f[k + 4], f[k + 5], f[k + 6], f[k + 7]], c1 = [f[k + 8], f[k + 9], f[k + 10], f[k + 11]];
+    const p = k + 12;
+    if (n < 2) return;
+    const pts = [];
+    for (let i = 0; i < n; ++i) pts.push([f[p + 2 * i], H - f[p + 2 * i + 1]]);
+    if (loop) pts.push(pts[0]);
+    let total = 0;
+    const lens = [0];
+    for (let i = 1; i < pts.length; ++i) { total += Math.hypot(pts[i][0] - pts[i - 1][0], pts[i][1] - pts[i - 1][1]); lens.push(total); }
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    c.lineCap = 'round';
+    c.lineJoin = 'round';
+    for (let i = 1; i < pts.length; ++i) {
+      const u = total > 0 ? (lens[i - 1] + lens[i]) / (2 * total) : 0;
+      const mix = (x, y) => x + (y - x) * u;
+      c.strokeStyle = rgba(mix(c0[0], c1[0]), mix(c0[1], c1[1]), mix(c0[2], c1[2]), mix(c0[3], c1[3]));
+      c.lineWidth = Math.max(0.5, mix(w0, w1));
+      c.beginPath();
+      c.moveTo(pts[i - 1][0], pts[i - 1][1]);
+      c.lineTo(pts[i][0], pts[i][1]);
+      c.stroke();
+    }
+  }
+  function drawText(c, f, k, H) {
+    const text = texts[f[k]];
+    const size = f[k + 1], align = f[k + 2], valign = f[k + 3], wrap = f[k + 4] > 0;
+    const x0 = f[k + 5], y0 = f[k + 6], x1 = f[k + 7], y1 = f[k + 8];
+    if (!text || !(size >= 1) || f[k + 12] <= 0) return;
+    const lay = layoutText(c, text, size, wrap ? x1 - x0 : 0);
+    let top = y1;  // bottom-left screen y of the block's top edge
+    if (valign === 1) top = (y0 + y1 + lay.height) / 2;
+    if (valign === 2) top = y0 + lay.height;
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    c.fillStyle = rgba(f[k + 9], f[k + 10], f[k + 11], f[k + 12]);
+    c.textBaseline = 'top';
+    for (let i = 0; i < lay.lines.length; ++i) {
+      let x = x0;
+      if (align === 1) x = (x0 + x1 - lay.widths[i]) / 2;
+      if (align === 2) x = x1 - lay.widths[i];
+      c.fillText(lay.lines[i], x, H - top + i * lay.lh);
+    }
+  }
+  const QUAD = 0, LINE = 1, TEXT = 2;
+  function commandLength(f, k) {
+    const kind = f[k];
+    if (kind === QUAD) return 4 + 15;
+    if (kind === LINE) return 4 + 12 + 2 * f[k + 4];
+    return 4 + 13;
+  }
+  function draw(base, length, W, H) {
+    const f = HEAPF32;
+    let k = base;
+    const end = base + length;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.fillStyle = rgba(f[k], f[k + 1], f[k + 2], 1);
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    const commands = f[k + 3], groupCount = f[k + 4], regionCount = f[k + 5], clipCount = f[k + 6];
+    k += 7;
+    const groups = [];
+    for (let i = 0; i < groupCount; ++i, k += 2) groups.push([f[k], f[k + 1]]);
+    const regions = k; k += 7 * regionCount;
+    const clips = k; k += 4 * clipCount;
+    let run = null;  // {group, mode}: the masked run being drawn into the layer
+    const flush = () => {
+      if (!run) return;
+      maskCtx.setTransform(1, 0, 0, 1, 0, 0);
+      maskCtx.clearRect(0, 0, maskCanvas.width, maskCanvas.height);
+      maskCtx.fillStyle = '#fff';
+      const g = groups[run.group];
+      if (g) for (let i = g[0]; i < g[0] + g[1]; ++i) {
+        const r = regions + 7 * i;
+        const a = f[r + 1], b = f[r + 2], cc = f[r + 3], d = f[r + 4], tx = f[r + 5], ty = f[r + 6];
+        maskCtx.setTransform(a, -b, cc, -d, tx, H - ty);
+        maskCtx.beginPath();
+        if (f[r] === 1) maskCtx.arc(0, 0, 1, 0, 2 * Math.PI); else maskCtx.rect(0, 0, 1, 1);
+        maskCtx.fill();
+      }
+      layerCtx.setTransform(1, 0, 0, 1, 0, 0);
+      layerCtx.globalCompositeOperation = run.mode === 1 ? 'destination-in' : 'destination-out';
+      layerCtx.drawImage(maskCanvas, 0, 0);
+      layerCtx.globalCompositeOperation = 'source-over';
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.drawImage(layer, 0, 0);
+      run = null;
+    };
+    for (let n = 0; n < commands && k < end; ++n) {
+      const kind = f[k], mask = f[k + 1], group = f[k + 2], clip = f[k + 3];
+      const len = commandLength(f, k);
+      let target = ctx;
+      if (mask !== 0) {
+        if (!run || run.group !== group || run.mode !== mask) {
+          flush();
+          run = { group: group, mode: mask };
+          layerCtx.setTransform(1, 0, 0, 1, 0, 0);
+          layerCtx.clearRect(0, 0, layer.width, layer.height);
+        }
+        target = layerCtx;
+      } else {
+        flush();
+      }
+      if (clip >= 0) {
+        const c = clips + 4 * clip;
+        target.save();
+        target.setTransform(1, 0, 0, 1, 0, 0);
+        target.beginPath();
+        target.rect(f[c], H - f[c + 1] - f[c + 3], f[c + 2], f[c + 3]);
+        target.clip();
+      }
+      if (kind === QUAD) drawQuad(target, f, k + 4, H);
+      else if (kind === LINE) drawLine(target, f, k + 4, H);
+      else drawText(target, f, k + 4, H);
+      if (clip >= 0) target.restore();
+      k += len;
+    }
+    flush();
+    texts.length = 0;
+  }
+
+  // --- audio ---------------------------------------------------------------------------------
+  let audio = null, nextTime = 0, audioWanted = false, audioFrames = 0;
+  try { audio = new AudioContext({ latencyHint: 'interactive' }); } catch (e) { audio = null; }
+  function resumeAudio() {
+    if (!audio || document.hidden) return;
+    audioWanted = true;
+    if (audio.state !== 'running') audio.resume().catch(() => {});
+  }
+  function suspendAudio() {
+    if (audio && audio.state === 'running') audio.suspend().catch(() => {});
+  }
+
+  // --- images decoded before the game starts -------------------------------------------------
+  const images = new Map();  // path -> {w, h, data}
+  function listPngs(dir, out) {
+    let names;
+    try { names = FS.readdir(dir); } catch (e) { return out; }
+    for (const name of names) {
+      if (name === '.' || name === '..') continue;
+      const p = dir + '/' + name;
+      if (FS.isDir(FS.stat(p).mode)) listPngs(p, out); else if (name.endsWith('.png')) out.push(p);
+    }
+    return out;
+  }
+  async function decodeImages() {
+    const jobs = listPngs(SPRITE_DIR, []).map(async (p) => {
+      const bytes = FS.readFile(p);
+      if (bytes.length === 0) return;  // a sprite that could not be baked: the game warns
+      try {
+        const bmp = await createImageBitmap(new Blob([bytes], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+        const c = document.createElement('canvas');
+        c.width = bmp.width; c.height = bmp.height;
+        const x = c.getContext('2d');
+        x.drawImage(bmp, 0, 0);
+        images.set(p, { w: bmp.width, h: bmp.height, data: x.getImageData(0, 0, bmp.width, bmp.height).data });
+        bmp.close();
+      } catch (e) {
+        console.warn('[Web] cannot decode ' + p + ': ' + e);
+      }
+    });
+    await Promise.all(jobs);
+  }
+  async function loadFont() {
+    try {
+      const face = new FontFace('PwFont', FS.readFile(FONT_FILE).buffer);
+      await face.load();
+      document.fonts.add(face);
+    } catch (e) {
+      console.warn('[Web] the game font did not load; using the browser\'s: ' + e);
+    }
+  }
+
+  // --- storage: the data folder in IndexedDB ---------------------------------------------------
+  let syncing = false, syncAgain = false;
+  function syncFiles() {
+    if (syncing) { syncAgain = true; return; }
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.error('[Web] saving the data folder to the browser failed: ' + err);
+      if (syncAgain) { syncAgain = false; syncFiles(); }
+    });
+  }
+
+  // Start-up: mount the data folder and wait for it, the font and the sprite images.
+  Module.preRun = (Module.preRun || []).concat([function () {
+    FS.mkdir(DATA_DIR);
+    FS.mount(IDBFS, {}, DATA_DIR);
+    addRunDependency('pw-startup');
+    FS.syncfs(true, (err) => {
+      if (err) console.warn('[Web] the stored data folder could not be read: ' + err);
+      // The packed data may still be downloading: its files land together, the font last.
+      const start = () => {
+        if (!FS.analyzePath(FONT_FILE).exists) { setTimeout(start, 20); return; }
+        Promise.all([loadFont(), decodeImages()]).then(() => removeRunDependency('pw-startup'));
+      };
+      start();
+    });
+  }]);
+  // The console is the page's log (the browser test follows the game's information lines in it).
+  Module.arguments = ['--data-dir', DATA_DIR, '--verbose'];
+  // The game's log goes to the console at its own level, so its errors show as errors.
+  Module.print = (line) => console.log(line);
+  Module.printErr = (line) => {
+    if (line.startsWith('[error] ')) console.error(line);
+    else if (line.startsWith('[warning] ')) console.warn(line);
+    else console.log(line);
+  };
+
+  return {
+    events: events,
+    viewWidth: () => viewW,
+    viewHeight: () => viewH,
+    takeEvents: (index, count) => {
+      HEAPF32.set(events.slice(0, count * 3), index);
+      events.splice(0, count * 3);
+    },
+    draw: draw,
+    texture: texture,
+    setText: (i, s) => { texts[i] = s; },
+    openUrl: (url) => {
+      const a = document.createElement('a');
+      a.href = url;
+      a.target = '_blank';
+      a.rel = 'noopener noreferrer';
+      a.click();
+      return true;
+    },
+    syncFiles: syncFiles,
+    startFrames: () => { framesOn = true; requestAnimationFrame(frame); },
+    stopFrames: () => { framesOn = false; },
+    audioRate: () => (audio ? audio.sampleRate : 44100),
+    audioRunning: () => !!audio && audio.state === 'running',
+    // Frames handed to the speaker so far (the browser test checks that sound flows).
+    audioFramesSubmitted: () => audioFrames,
+    audioQueuedSeconds: () => (audio ? Math.max(0, nextTime - audio.currentTime) : 0),
+    audioSubmit: (index, frames) => {
+      if (!audio) return;
+      const buf = audio.createBuffer(2, frames, audio.sampleRate);
+      const l = buf.getChannelData(0), r = buf.getChannelData(1);
+      for (let i = 0; i < frames; ++i) { l[i] = HEAPF32[index + 2 * i]; r[i] = HEAPF32[index + 2 * i + 1]; }
+      const src = audio.createBufferSource();
+      src.buffer = buf;
+      src.connect(audio.destination);
+      if (nextTime < audio.currentTime + 0.005) nextTime = audio.currentTime + 0.005;  // after a gap
+      src.start(nextTime);
+      nextTime += frames / audio.sampleRate;
+      audioFrames += frames;
+    },
+    imageSize: (path, index) => {
+      const img = images.get(path);
+      if (!img) return false;
+      HEAP32[index] = img.w; HEAP32[index + 1] = img.h;
+      return true;
+    },
+    imagePixels: (path, ptr) => {
+      const img = images.get(path);
+      if (!img) return;
+      HEAPU8.set(img.data, ptr);
+      images.delete(path);  // the game keeps its own copy
+    },
+    measureText: (text, size, wrap, index) => {
+      const lay = layoutText(measureCtx, text, size, wrap);
+      HEAPF32[index] = lay.width; HEAPF32[index + 1] = lay.height;
+    },
+    rasterizeText: (text, size, wrap, align, index) => {
+      const lay = layoutText(measureCtx, text, size, wrap);
+      if (lay.width <= 0 || lay.height <= 0) return false;
+      const c = document.createElement('canvas');
+      c.width = lay.width; c.height = lay.height;
+      const x = c.getContext('2d');
+      x.font = size + 'px ' + FONT;
+      x.fillStyle = '#fff';
+      x.textBaseline = 'top';
+      for (let i = 0; i < lay.lines.length; ++i) {
+        let left = 0;
+        if (align === 1) left = (lay.width - lay.widths[i]) / 2;
+        if (align === 2) left = lay.width - lay.widths[i];
+        x.fillText(lay.lines[i], left, i * lay.lh);
+      }
+      lastText = x.getImageData(0, 0, c.width, c.height).data;
+      HEAP32[index] = c.width; HEAP32[index + 1] = c.height;
+      return true;
+    },
+    rasterizedPixels: (ptr) => { if (lastText) HEAPU8.set(lastText, ptr); },
+    vibrate: (ms) => {
+      if (!navigator.vibrate) return false;
+      // Browsers refuse (and complain) before the player has touched the page.
+      if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return false;
+      return navigator.vibrate(ms);
+    },
+    upper: (text, lang) => {
+      try { return text.toLocaleUpperCase(lang || undefined); } catch (e) { return text.toUpperCase(); }
+    },
+    // Page (CSS) coordinates of a point in view pixels (bottom-left origin).
+    viewToPage: (x, y) => {
+      const r = canvas.getBoundingClientRect();
+      return [r.left + x * r.width / canvas.width, r.top + (canvas.height - y) * r.height / canvas.height];
+    },
+    // Page coordinates of a world point under the main camera, or null without a camera.
+    worldToPage: (x, y) => {
+      const out = _malloc(8);
+      try {
+        if (!Module._pw_web_world_to_view(x, y, out)) return null;
+        return Module.pw.viewToPage(HEAPF32[out >> 2], HEAPF32[(out >> 2) + 1]);
+      } finally { _free(out); }
+    },
+    canvasPixels: (ptr, w, h) => {
+      if (w !== canvas.width || h !== canvas.height) return false;
+      HEAPU8.set(ctx.getImageData(0, 0, w, h).data, ptr);
+      return true;
+    },
+  };
+})();

@@ -1,0 +1,256 @@
+// The browser test: serves build/web, opens the page in Chromium as a phone (390 x 844 CSS
+// pixels, device pixel ratio 3, touch), plays the first three levels by touch from their
+// recorded solutions, checks that the page logged no error, reloads and finds the progress
+// kept, then plays offline from the service worker's cache. Screenshots go to build/web-test/.
+import { chromium } from 'playwright-core';
+import { spawn } from 'node:child_process';
+import { accessSync, appendFileSync, constants, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, '..', '..');
+const webRoot = path.join(repo, 'build', 'web');
+const shots = path.join(repo, 'build', 'web-test');
+const LEVELS = ['Level_1', 'Level_2', 'Level_3'];
+const STEP_TIMEOUT_MS = 30000;
+
+function findOnPath(name) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(dir, name);
+    try { accessSync(candidate, constants.X_OK); return candidate; } catch { /* next */ }
+  }
+  throw new Error(`${name} is not on PATH (install the Debian package chromium)`);
+}
+
+function startServer(root) {
+  const server = spawn('python3', [path.join(repo, 'web', 'serve.py'), '--root', root, '--port', '0', '--quiet'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    server.on('exit', (code) => reject(new Error(`the server stopped (status ${code})`)));
+    server.stdout.on('data', (d) => {
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(d));
+      if (m) resolve({ server, url: m[0] });
+    });
+  });
+}
+
+// Console lines of the page, with a way to wait for one that matches.
+class ConsoleLog {
+  constructor(page) {
+    this.lines = [];
+    this.errors = [];
+    this.waiters = [];
+    page.on('console', (m) => {
+      const text = m.text();
+      this.lines.push(text);
+      // The whole console, for reading after a failure.
+      try { appendFileSync(path.join(shots, 'console.log'), text + '\n'); } catch (e) { /* no folder yet */ }
+      if (m.type() === 'error') this.errors.push(text);
+      this.waiters = this.waiters.filter((w) => !(w.test(text) && (w.resolve(text), true)));
+    });
+    page.on('pageerror', (e) => this.errors.push('uncaught: ' + e.message));
+  }
+  mark() { return this.lines.length; }
+  // The first line after `since` matching `pattern`.
+  waitFor(pattern, since, what) {
+    const hit = this.lines.slice(since).find((l) => pattern.test(l));
+    if (hit) return Promise.resolve(hit);
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`timed out waiting for ${what} (${pattern})\nlast lines:\n  ${this.lines.slice(-15).join('\n  ')}`)), STEP_TIMEOUT_MS);
+      this.waiters.push({ test: (l) => pattern.test(l), resolve: (l) => { clearTimeout(timer); resolve(l); } });
+    });
+  }
+}
+
+async function pagePoint(page, action, point) {
+  const p = await page.evaluate(([screen, x, y]) =>
+    screen ? Module.pw.viewToPage(x, y) : Module.pw.worldToPage(x, y), [!!action.screen, point[0], point[1]]);
+  if (!p) throw new Error('the game has no main camera');
+  return { x: p[0], y: p[1] };
+}
+
+// Plays one recorded solution with touch events.
+async function playSolution(page, cdp, solution) {
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p) => ({ x: p.x, y: p.y })) });
+  for (const a of solution.actions) {
+    const pts = a.world ?? a.screen;
+    if (a.do === 'wait') {
+      await page.waitForTimeout(a.seconds * 1000);
+    } else if (a.do === 'tap') {
+      const p = await pagePoint(page, a, pts);
+      await page.touchscreen.tap(p.x, p.y);
+    } else if (a.do === 'hold') {
+      const p = await pagePoint(page, a, pts);
+      await touch('touchStart', [p]);
+      await page.waitForTimeout(a.seconds * 1000);
+      await touch('touchEnd', []);
+    } else if (a.do === 'drag') {
+      const route = [];
+      for (const q of pts) route.push(await pagePoint(page, a, q));
+      await touch('touchStart', [route[0]]);
+      const steps = Math.max(2, Math.round(a.seconds * 60));
+      for (let i = 1; i <= steps; ++i) {
+        const t = (i / steps) * (route.length - 1);
+        const k = Math.min(Math.floor(t), route.length - 2), u = t - k;
+        await touch('touchMove', [{ x: route[k].x + (route[k + 1].x - route[k].x) * u, y: route[k].y + (route[k + 1].y - route[k].y) * u }]);
+        await page.waitForTimeout((a.seconds * 1000) / steps);
+      }
+      await touch('touchEnd', []);
+    } else {
+      throw new Error(`${solution.level}: the browser test cannot play "${a.do}" actions yet`);
+    }
+  }
+}
+
+async function main() {
+  mkdirSync(shots, { recursive: true });
+  rmSync(path.join(shots, 'console.log'), { force: true });
+  // A copy of the build is served, so the test can play a new build arriving over it.
+  const work = mkdtempSync(path.join(tmpdir(), 'pw-web-test-'));
+  const served = path.join(work, 'web');
+  cpSync(webRoot, served, { recursive: true });
+  const { server, url } = await startServer(served);
+  const profile = path.join(work, 'profile');
+  mkdirSync(profile);
+  let context;
+  try {
+    context = await chromium.launchPersistentContext(profile, {
+      executablePath: findOnPath('chromium'),
+      headless: true,
+      args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+             '--disable-component-update', '--disable-sync'],
+      viewport: { width: 390, height: 844 },
+      deviceScaleFactor: 3,
+      isMobile: true,
+      hasTouch: true,
+    });
+    const page = context.pages()[0] ?? await context.newPage();
+    const log = new ConsoleLog(page);
+    const cdp = await context.newCDPSession(page);
+
+    await page.goto(url);
+    await log.waitFor(/^INIT Level_1$/, 0, 'the first level');
+    // The splash covers the level for its first seconds: touches meant for the level wait.
+    await log.waitFor(/^\[UI\] the splash is hidden$/, 0, 'the splash to hide');
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(shots, 'level-1.png') });
+
+    for (let n = 0; n < LEVELS.length; ++n) {
+      const level = LEVELS[n];
+      const solution = JSON.parse(readFileSync(path.join(repo, 'content', 'levels', `${level}.solution.json`), 'utf8'));
+      const since = log.mark();
+      await playSolution(page, cdp, solution);
+      await log.waitFor(/^\[SaveData\] Done: GameData/, since, `${level}'s win to be saved`);
+      // The first touch lets the page start its sound.
+      if (!(await page.evaluate(() => Module.pw.audioRunning() && Module.pw.audioFramesSubmitted() > 0)))
+        throw new Error('no sound is queued after the first touch');
+      await page.waitForTimeout(400);
+      await page.screenshot({ path: path.join(shots, `level-${n + 1}-won.png`) });
+      if (n + 1 < LEVELS.length) {
+        await log.waitFor(new RegExp(`^INIT ${LEVELS[n + 1]}$`), since, `${LEVELS[n + 1]} to start`);
+        await page.waitForTimeout(300);
+      }
+    }
+    const lastInit = log.lines.filter((l) => l.startsWith('INIT ')).pop();
+
+    // A reload reads the save back from the browser's storage.
+    let since = log.mark();
+    await page.reload();
+    const init = await log.waitFor(/^INIT /, since, 'a level after the reload');
+    if (!log.lines.slice(since).some((l) => l.startsWith('[LoadData] Done: GameData')))
+      throw new Error('the save was not read back after the reload');
+    // The current stage is the last one played, or the one after it once that was won.
+    const levelNumber = (line) => Number(/Level_(\d+)$/.exec(line)?.[1] ?? 0);
+    if (levelNumber(init) < levelNumber(lastInit) || levelNumber(init) <= 1)
+      throw new Error(`progress was lost: after the reload "${init}", before it "${lastInit}"`);
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(shots, 'after-reload.png') });
+
+    // A new build replaces the cached one: the browser's check for a new worker (made here
+    // explicitly, as browsers time their own checks) installs it, it takes over and drops the
+    // old cache, and the next visit runs the new page.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const oldCaches = await page.evaluate(() => caches.keys());
+    const worker = readFileSync(path.join(served, 'sw.js'), 'utf8').replace(/const CACHE = '([^']+)'/, "const CACHE = '$1-next'");
+    writeFileSync(path.join(served, 'sw.js'), worker);
+    rmSync(path.join(served, 'sw.js.br'));
+    const page2 = readFileSync(path.join(served, 'index.html'), 'utf8').replace('<title>', '<meta name="pw-build" content="next">\n<title>');
+    writeFileSync(path.join(served, 'index.html'), page2);
+    rmSync(path.join(served, 'index.html.br'));
+    since = log.mark();
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    for (let waited = 0; ; waited += 100) {
+      const keys = await page.evaluate(() => caches.keys());
+      if (keys.length === 1 && keys[0].endsWith('-next')) break;
+      if (waited > STEP_TIMEOUT_MS) throw new Error(`the new build's worker did not take over (caches: ${keys}) ${JSON.stringify(await page.evaluate(async () => { const r = await navigator.serviceWorker.getRegistration(); return [!!r.installing, !!r.waiting, r.active?.state]; }))}`);
+      await page.waitForTimeout(100);
+    }
+    await page.reload();
+    await log.waitFor(/^INIT /, since, 'a level in the new build');
+    const marker = await page.evaluate(() => document.querySelector('meta[name="pw-build"]')?.content ?? null);
+    const newCaches = await page.evaluate(() => caches.keys());
+    if (marker !== 'next') throw new Error('the new build\'s page was not served after the update');
+    if (newCaches.length !== 1 || oldCaches.includes(newCaches[0]))
+      throw new Error(`the old build's cache was not replaced: before ${oldCaches}, after ${newCaches}`);
+
+    // Offline: the service worker serves this build's files.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    since = log.mark();
+    await page.reload();
+    await log.waitFor(/^INIT /, since, 'a level while offline');
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(shots, 'offline.png') });
+    await context.setOffline(false);
+
+    if (log.errors.length) throw new Error('the page logged errors:\n  ' + log.errors.join('\n  ') + '\nlast lines:\n  ' + log.lines.slice(-25).join('\n  '));
+
+    // A damaged stored save: the message, a fresh player and the damaged bytes kept aside.
+    const damaged = 'not a save file';
+    await page.evaluate((text) => new Promise((resolve, reject) => {
+      FS.writeFile('/data/GameData.gd', text);
+      FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+    }), damaged);
+    since = log.mark();
+    await page.reload();
+    await log.waitFor(/^\[error\] \[LoadData\]: Exception: GameData/, since, 'the damaged save to be reported');
+    const fresh = await log.waitFor(/^INIT /, since, 'a level after the damaged save');
+    if (fresh !== 'INIT Level_1') throw new Error(`a damaged save should start a fresh player, got "${fresh}"`);
+    const kept = await page.evaluate(() => {
+      const bad = FS.analyzePath('/data/GameData.gd.bad');
+      return bad.exists ? FS.readFile('/data/GameData.gd.bad', { encoding: 'utf8' }) : null;
+    });
+    if (kept !== damaged) throw new Error(`the damaged save was not kept as GameData.gd.bad (${kept})`);
+    const unexpected = log.errors.filter((e) => !e.startsWith('[error] [LoadData]: Exception: GameData'));
+    if (unexpected.length) throw new Error('the page logged errors:\n  ' + unexpected.join('\n  '));
+
+    // Hiding the page pauses the game at once; leaving it runs the quit callbacks (the save).
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    since = log.mark();
+    await setHidden(true);
+    await log.waitFor(/^\[Web\] the page is hidden: pausing$/, since, 'the pause on hiding');
+    await setHidden(false);
+    await log.waitFor(/^\[Web\] the page is shown again: resuming$/, since, 'the resume on showing');
+    since = log.mark();
+    await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false })));
+    await log.waitFor(/^\[SaveData\] Done: GameData/, since, 'the save when the page goes away');
+    const afterQuit = log.errors.filter((e) => !e.startsWith('[error] [LoadData]: Exception: GameData'));
+    if (afterQuit.length) throw new Error('the page logged errors:\n  ' + afterQuit.join('\n  '));
+    console.log(`web test: played ${LEVELS.join(', ')} by touch, progress kept (${init}), a new build replaces the cached one, offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves; screenshots in ${shots}`);
+  } finally {
+    if (context) await context.close();
+    server.kill();
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+main().catch((e) => {
+  console.error('web test FAILED: ' + (e && e.stack ? e.stack : e));
+  process.exit(1);
+});
