@@ -71,6 +71,21 @@ async function pagePoint(page, action, point) {
   return { x: p[0], y: p[1] };
 }
 
+// Page point of a button of the game's interface, given by its centre in canvas units from the
+// middle of the screen (the interface is laid out 1080 units wide and scaled to the width).
+async function uiPoint(page, cx, cy) {
+  const p = await page.evaluate(([x, y]) => {
+    const c = document.querySelector('canvas');
+    const s = c.width / 1080;
+    return Module.pw.viewToPage(c.width / 2 + x * s, c.height / 2 + y * s);
+  }, [cx, cy]);
+  return { x: p[0], y: p[1] };
+}
+// The close button of the daily reward (it opens by itself on a first start) and the victory
+// popup's next button.
+const DAILY_CLOSE = [460, 475];
+const VICTORY_NEXT = [0, -270];
+
 // Plays one recorded solution with touch events.
 async function playSolution(page, cdp, solution) {
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p) => ({ x: p.x, y: p.y })) });
@@ -135,6 +150,11 @@ async function main() {
     // The splash covers the level for its first seconds: touches meant for the level wait.
     await log.waitFor(/^\[UI\] the splash is hidden$/, 0, 'the splash to hide');
     await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(shots, 'daily-reward.png') });
+    // A first start opens the daily reward over the level: close it as a player would.
+    const close = await uiPoint(page, ...DAILY_CLOSE);
+    await page.touchscreen.tap(close.x, close.y);
+    await page.waitForTimeout(600);
     await page.screenshot({ path: path.join(shots, 'level-1.png') });
 
     for (let n = 0; n < LEVELS.length; ++n) {
@@ -149,6 +169,10 @@ async function main() {
       await page.waitForTimeout(400);
       await page.screenshot({ path: path.join(shots, `level-${n + 1}-won.png`) });
       if (n + 1 < LEVELS.length) {
+        // The next level starts from the victory popup's button.
+        await page.waitForTimeout(800);
+        const next = await uiPoint(page, ...VICTORY_NEXT);
+        await page.touchscreen.tap(next.x, next.y);
         await log.waitFor(new RegExp(`^INIT ${LEVELS[n + 1]}$`), since, `${LEVELS[n + 1]} to start`);
         await page.waitForTimeout(300);
       }

@@ -35,7 +35,12 @@ EM_JS(int, pw_js_rasterize, (const char* utf8, float size, float wrap, int align
 EM_JS(void, pw_js_rasterized_pixels, (unsigned char* out), { Module.pw.rasterizedPixels(out); });
 EM_JS(int, pw_js_vibrate, (int ms), { return Module.pw.vibrate(ms) ? 1 : 0; });
 EM_JS(char*, pw_js_upper, (const char* utf8, const char* language), {
-    return stringToNewUTF8(Module.pw.upper(UTF8ToString(utf8), UTF8ToString(language)));
+    // Copied into the module's heap by hand: this toolchain's runtime has no stringToNewUTF8.
+    const text = Module.pw.upper(UTF8ToString(utf8), UTF8ToString(language));
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
 });
 EM_JS(int, pw_js_canvas_pixels, (unsigned char* out, int width, int height), {
     return Module.pw.canvasPixels(out, width, height) ? 1 : 0;
