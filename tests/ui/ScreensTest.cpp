@@ -9,8 +9,11 @@
 #include "levelflow/LevelBus.h"
 #include "platform/localization/Localization.h"
 #include "platform/sdk/Reachability.h"
+#include "platform/sdk/SdkPanels.h"
+#include "platform/sdk/SdkRuntime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/world2d/Camera.h"
+#include "services/AppOpenAdManager.h"
 #include "ui/GameUIManager.h"
 #include "ui/UIIngame.h"
 #include "ui/UIManager.h"
@@ -87,6 +90,29 @@ TEST_F(ScreensTest, FirstStartSplashFillsForSevenSecondsThenHides) {
     EXPECT_FALSE(splash->gameObject()->activeSelf());
     EXPECT_EQ(events.Count(EventID::SplashHide), 1);
     EXPECT_FALSE(ui->aoaIsShowing);  // never an app-open ad on the very first start
+}
+
+TEST_F(ScreensTest, LaterStartsShowTheAppOpenAdOverTheSplashAndTheSplashWaitsForIt) {
+    engine::sdk::SdkRuntime::Settings().ads = "latency=0.1,countdown=10";
+    engine::Prefs::SetInt(GameUIManager::kFirstOpenKey, 0);  // not the first start
+    UISplash* splash = Panel<UISplash>("Splash");
+    auto* ui = Add<GameUIManager>("GameUI");
+    ui->uiSplash = splash;
+    Add<AppOpenAdManager>("AppOpenAdManager");
+    AddDataManager();
+    EventRecorder events({EventID::SplashHide});
+    Frames(1);
+    DataManager::gameConfig()->isShowAOA = true;
+    Seconds(3.3);
+    EXPECT_EQ(engine::sdk::AdOverlayView::Current(), nullptr);  // not before 3.5 s
+    Seconds(0.5);
+    ASSERT_NE(engine::sdk::AdOverlayView::Current(), nullptr);
+    EXPECT_TRUE(ui->aoaIsShowing);
+    EXPECT_EQ(AppOpenAdManager::Instance()->adsPosition, "open_app");
+    // The bar fills at 7 s, but the advertisement owns the splash: it hides once the ad is up.
+    Seconds(4);
+    EXPECT_EQ(events.Count(EventID::SplashHide), 1);
+    EXPECT_FALSE(splash->gameObject()->activeSelf());
 }
 
 TEST_F(ScreensTest, OnceTheGateStageIsOpenEveryThirdLevelStartProbesTheNetwork) {
