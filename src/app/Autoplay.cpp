@@ -47,15 +47,6 @@ std::string ReadFile(const std::filesystem::path& p, bool& ok) {
     return s.str();
 }
 
-// The object at a path like "UI/Daily/Card/Close" (a root, then children by name).
-engine::GameObject* FindPath(const std::string& path) {
-    const size_t slash = path.find('/');
-    engine::GameObject* root = engine::World::current()->FindObject(path.substr(0, slash));
-    if (!root || slash == std::string::npos) return root;
-    engine::Transform* t = root->transform()->Find(path.substr(slash + 1));
-    return t ? t->gameObject() : nullptr;
-}
-
 // Whether a panel's show animation is over (a button inside a panel still fading in would
 // take the tap before the player could see it).
 bool PanelSettled(const engine::GameObject& button) {
@@ -306,13 +297,14 @@ engine::Sequence AutoplayRunner::ClearScreens() {
             co_await engine::NextFrame{};
             continue;
         }
-        if (engine::GameObject* splash = FindPath(kSplash); splash && splash->activeInHierarchy()) {
+        if (engine::GameObject* splash = FindObjectByPath(*engine::World::current(), kSplash);
+            splash && splash->activeInHierarchy()) {
             co_await engine::NextFrame{};
             continue;
         }
         bool tapped = false;
         for (const char* path : kDismissButtons) {
-            engine::GameObject* button = FindPath(path);
+            engine::GameObject* button = FindObjectByPath(*engine::World::current(), path);
             if (!button || !button->activeInHierarchy()) continue;
             if (!PanelSettled(*button)) {
                 tapped = true;  // wait for it to settle, then tap
@@ -327,7 +319,7 @@ engine::Sequence AutoplayRunner::ClearScreens() {
 }
 
 engine::Sequence AutoplayRunner::PressNext() {
-    engine::GameObject* next = FindPath(kVictoryNext);
+    engine::GameObject* next = FindObjectByPath(*engine::World::current(), kVictoryNext);
     if (!next) {
         // A scene without the victory popup (a test scene) moves on by itself.
         co_await engine::RealSeconds{1.5};
@@ -418,17 +410,7 @@ engine::Sequence AutoplayRunner::Play(Solution solution) {
                         a.seconds > 0
                             ? (engine::World::current()->unscaledTime() - start) / a.seconds
                             : 1.0;
-                    double along = std::min(1.0, t) * total;
-                    engine::Vector2 at = pts.back();
-                    for (size_t i = 1; i < pts.size(); ++i) {
-                        const double seg = engine::Vector2::Distance(pts[i - 1], pts[i]);
-                        if (along <= seg && seg > 0) {
-                            at = engine::Vector2::Lerp(pts[i - 1], pts[i],
-                                                       static_cast<float>(along / seg));
-                            break;
-                        }
-                        along -= seg;
-                    }
+                    const engine::Vector2 at = PointAlongPath(pts, std::min(1.0, t) * total);
                     engine::InputFeed::PointerMove(at);
                     if (t >= 1.0) break;
                 }

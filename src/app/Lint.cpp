@@ -406,17 +406,7 @@ class Driver {
                         world_.Step();
                         const double t =
                             a.seconds > 0 ? (world_.unscaledTime() - start) / a.seconds : 1.0;
-                        double along = std::min(1.0, t) * total;
-                        engine::Vector2 at = pts.back();
-                        for (size_t i = 1; i < pts.size(); ++i) {
-                            const double seg = engine::Vector2::Distance(pts[i - 1], pts[i]);
-                            if (along <= seg && seg > 0) {
-                                at = engine::Vector2::Lerp(pts[i - 1], pts[i],
-                                                           static_cast<float>(along / seg));
-                                break;
-                            }
-                            along -= seg;
-                        }
+                        const engine::Vector2 at = PointAlongPath(pts, std::min(1.0, t) * total);
                         engine::InputFeed::PointerMove(at);
                         if (t >= 1.0) break;
                     }
@@ -430,11 +420,7 @@ class Driver {
     }
 
     engine::GameObject* FindPath(const std::string& path) const {
-        const size_t slash = path.find('/');
-        engine::GameObject* r = world_.FindObject(path.substr(0, slash));
-        if (!r || slash == std::string::npos) return r;
-        engine::Transform* t = r->transform()->Find(path.substr(slash + 1));
-        return t ? t->gameObject() : nullptr;
+        return FindObjectByPath(world_, path);
     }
 
     bool won() const { return won_ || finished_; }

@@ -120,4 +120,22 @@ std::filesystem::path SolutionPath(const std::string& stageName) {
     return engine::Content::Path("levels") / (stageName + ".solution.json");
 }
 
+engine::Vector2 PointAlongPath(const std::vector<engine::Vector2>& points, double along) {
+    for (size_t i = 1; i < points.size(); ++i) {
+        const double seg = engine::Vector2::Distance(points[i - 1], points[i]);
+        if (along <= seg && seg > 0)
+            return engine::Vector2::Lerp(points[i - 1], points[i], static_cast<float>(along / seg));
+        along -= seg;
+    }
+    return points.back();
+}
+
+engine::GameObject* FindObjectByPath(engine::World& world, const std::string& path) {
+    const size_t slash = path.find('/');
+    engine::GameObject* root = world.FindObject(path.substr(0, slash));
+    if (!root || slash == std::string::npos) return root;
+    engine::Transform* t = root->transform()->Find(path.substr(slash + 1));
+    return t ? t->gameObject() : nullptr;
+}
+
 }  // namespace app

@@ -11,6 +11,8 @@
 // The game never reads these files.
 #pragma once
 
+#include "platform/core/World.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,5 +41,12 @@ struct Solution {
 std::optional<Solution> ParseSolution(std::string_view json, std::string& error);
 // content/levels/<stage>.solution.json.
 std::filesystem::path SolutionPath(const std::string& stageName);
+
+// The point `along` (same units as the points) from the start of the path through `points`;
+// the last point past its end.
+engine::Vector2 PointAlongPath(const std::vector<engine::Vector2>& points, double along);
+
+// The object at a path like "UI/Daily/Card/Close" in `world` (a root, then children by name).
+engine::GameObject* FindObjectByPath(engine::World& world, const std::string& path);
 
 }  // namespace app
