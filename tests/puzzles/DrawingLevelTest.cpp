@@ -86,7 +86,7 @@ TEST_F(DrawingLevelTest, WrongStrokesWarnAndTheRightStrokePlaysTheResultBeforeTh
     EventRecorder rec({EventID::IngameWarning, EventID::OnWaitWin, EventID::FinishLevel});
     Stroke({-2, 0}, {2, 0});    // through the wall to the goal
     Stroke({-2, 3}, {-1, -3});  // nowhere near the goal
-    EXPECT_EQ(rec.Names(), "IngameWarning IngameWarning");
+    ASSERT_EQ(rec.Names(), "IngameWarning IngameWarning");
     EXPECT_EQ(rec.posts()[0].payload, "true");
     EXPECT_EQ(SoundManager::playedClips(),
               (std::vector<std::string>{"Answer_Wrong", "Answer_Wrong"}));
@@ -98,7 +98,7 @@ TEST_F(DrawingLevelTest, WrongStrokesWarnAndTheRightStrokePlaysTheResultBeforeTh
     const double t0 = world->time();
     EXPECT_EQ(Playing(), "2 once");
     EXPECT_EQ(SoundManager::playedClips().back(), "Answer_Right");
-    EXPECT_EQ(rec.Names(), "IngameWarning OnWaitWin");
+    ASSERT_EQ(rec.Names(), "IngameWarning OnWaitWin");
     EXPECT_EQ(rec.posts()[0].payload, "false");
     EXPECT_FALSE(core->isWin);  // not before the result has played
 
