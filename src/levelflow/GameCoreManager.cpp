@@ -71,11 +71,24 @@ void GameCoreManager::InitLevelInfoHandler(const EventParam& payload) {
 
 void GameCoreManager::OnCheckLevelPassHandler(const EventParam& payload) {
     if (isWin || popupShow != 0) return;
-    // A drawn stroke answers a drawing level only when it reaches the goal (tagged "Hint")
-    // without crossing a "Wall"; taken as it is, any scribble or tap on the picture would win.
-    if (const CheckData* stroke = payload.As<CheckData>();
-        stroke && (!stroke->touchHint || stroke->touchWall))
+    // A drawn stroke is an answer of a drawing level: right only when it reaches the goal
+    // (tagged "Hint") without crossing a "Wall"; taken as it is, any scribble or tap on the
+    // picture would win. The level answers it as a tap level answers a tap, so a right stroke
+    // plays the result animations and the win sequence, whose own report (with no stroke)
+    // ends up back here as the pass; a wrong one gets the wrong-answer effect.
+    if (const CheckData* stroke = payload.As<CheckData>()) {
+        if (!currentLevel) {
+            engine::Log::Warning(
+                "[GameCoreManager] A stroke was drawn with no current level; "
+                "it answers nothing");
+            return;
+        }
+        if (stroke->touchHint && !stroke->touchWall)
+            currentLevel->RightOption();
+        else
+            currentLevel->WrongOption();
         return;
+    }
     WinHandle();
     LevelBus::Post(EventID::FinishLevel, currentLevel.get());
     isWin = true;

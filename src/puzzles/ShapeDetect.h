@@ -1,11 +1,12 @@
 // Line drawing: while the finger is down a stroke grows by one point per frame and a pencil
-// trails the finger; lifting the finger reports the stroke as a pass of the current level
-// (OnCheckLevelPass with a CheckData), noting whether it passed over "Hint" or "Wall" objects.
-// Drawing pauses while the level list is open, after a level is finished and while the game
-// reports no internet connection.
+// trails the finger; lifting the finger reports the stroke as an answer to the current level
+// (OnCheckLevelPass with a CheckData), noting whether it passed over "Hint" or "Wall" objects;
+// the game core has the level take it as a right or a wrong answer. Drawing pauses while the
+// level list is open, after a level is finished and while the game reports no internet
+// connection.
 //
-// It lives inside the drawing levels' templates, so that in other levels a stroke is never a
-// pass. `linePrefab` is an (inactive) object of the same template carrying a LineRenderer.
+// It lives inside the drawing levels' templates, so that in other levels a stroke is never an
+// answer. `linePrefab` is an (inactive) object of the same template carrying a LineRenderer.
 #pragma once
 
 #include <vector>

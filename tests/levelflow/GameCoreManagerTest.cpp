@@ -89,16 +89,35 @@ TEST_F(GameCoreManagerTest, PassWhilePopupIsOpenIsNoWinAndTwoPassesWinOnce) {
     EXPECT_FALSE(blocker->activeSelf());
 }
 
-TEST_F(GameCoreManagerTest, AStrokeWinsOnlyWhenItReachesTheGoalWithoutCrossingAWall) {
-    EventRecorder rec({EventID::FinishLevel});
+// A stroke is an answer to the current level: right only when it reaches the goal without
+// crossing a wall, and then the win waits for the level's own win sequence.
+TEST_F(GameCoreManagerTest, AStrokeAnswersTheLevelRightOnlyOnTheGoalWithoutAWall) {
+    world->Step();  // the level's first frame: its answers count from here
+    EventRecorder rec({EventID::IngameWarning, EventID::OnWaitWin, EventID::FinishLevel});
+    {
+        engine::LogCapture log;
+        core->currentLevel = nullptr;
+        CheckData good{{}, true, false};
+        Post(EventID::OnCheckLevelPass, &good);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no current level"));
+        EXPECT_EQ(rec.Names(), "");
+        core->currentLevel = level;
+    }
     for (CheckData stroke :
          {CheckData{{}, false, false}, CheckData{{}, false, true}, CheckData{{}, true, true}}) {
         Post(EventID::OnCheckLevelPass, &stroke);
-        EXPECT_EQ(rec.Count(EventID::FinishLevel), 0) << stroke.touchHint << stroke.touchWall;
+        ASSERT_FALSE(rec.posts().empty());
+        EXPECT_EQ(rec.posts().back().id, EventID::IngameWarning);
+        EXPECT_EQ(rec.posts().back().payload, "true") << stroke.touchHint << stroke.touchWall;
     }
+    EXPECT_EQ(rec.Count(EventID::IngameWarning), 3);
     CheckData good{{}, true, false};
     Post(EventID::OnCheckLevelPass, &good);
-    EXPECT_EQ(rec.Count(EventID::FinishLevel), 1);
+    EXPECT_FALSE(core->isWin);
+    ASSERT_TRUE(RunUntil([&] { return rec.Count(EventID::FinishLevel) > 0; }, 5.0));
+    EXPECT_EQ(rec.Names(),
+              "IngameWarning IngameWarning IngameWarning IngameWarning OnWaitWin FinishLevel");
+    EXPECT_TRUE(core->isWin);
 }
 
 TEST_F(GameCoreManagerTest, WinIsCountedSavedAndTheNextStageSelectedBeforeFinishLevel) {

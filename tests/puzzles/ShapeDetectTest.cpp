@@ -191,7 +191,7 @@ std::string ReadText(const std::filesystem::path& p) {
     return s.str();
 }
 
-// Every stroke is a pass, so the controller may only live in the drawing levels' templates:
+// Every stroke is an answer, so the controller may only live in the drawing levels' templates:
 // never in a scene, never in a level of another kind.
 TEST(DrawingContentTest, OnlyTheDrawingLevelsCarryTheLineDrawingController) {
     const std::set<std::string> drawing = {"Level_12", "Level_15", "Level_38"};
