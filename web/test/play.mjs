@@ -47,7 +47,8 @@ class ConsoleLog {
       this.lines.push(text);
       // The whole console, for reading after a failure.
       try { appendFileSync(path.join(shots, 'console.log'), text + '\n'); } catch (e) { /* no folder yet */ }
-      if (m.type() === 'error') this.errors.push(text);
+      // A missing picture is an error here: every level's pack must bring all of its art.
+      if (m.type() === 'error' || /missing or broken sprite/.test(text)) this.errors.push(text);
       this.waiters = this.waiters.filter((w) => !(w.test(text) && (w.resolve(text), true)));
     });
     page.on('pageerror', (e) => this.errors.push('uncaught: ' + e.message));
