@@ -2,10 +2,26 @@
 # in PW_WEB_OUT (build/web), plus Brotli copies of everything for the server.
 set(PW_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Folder the page is assembled in")
 set(PW_WEB_SRC ${CMAKE_SOURCE_DIR}/web)
-set(PW_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+# The game's font, as on the desktop (the page falls back to the browser's own for the rest).
+set(PW_FONT_FILE /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf)
 if(NOT EXISTS ${PW_FONT_FILE})
-  message(FATAL_ERROR "${PW_FONT_FILE} is missing: install fonts-dejavu-core")
+  message(FATAL_ERROR "${PW_FONT_FILE} is missing: install fonts-comfortaa")
 endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# The sprites split into the start-up set (packed with the page's data) and one pack per level
+# that the page downloads when the level is first wanted (web/make_packs.py says how).
+set(PW_WEB_CORE ${CMAKE_BINARY_DIR}/web-core)
+file(GLOB PW_LEVEL_JSONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/levels/*.json
+     ${CMAKE_SOURCE_DIR}/content/skeletons/*.json ${CMAKE_SOURCE_DIR}/content/scenes/*.json)
+add_custom_command(OUTPUT ${PW_WEB_CORE}/packs.json
+  COMMAND ${Python3_EXECUTABLE} ${PW_WEB_SRC}/make_packs.py --content ${CMAKE_SOURCE_DIR}/content
+          --sprites ${CMAKE_BINARY_DIR}/sprites --core ${PW_WEB_CORE} --packs ${PW_WEB_OUT}/packs
+  DEPENDS ${PW_SPRITE_PNGS} ${PW_LEVEL_JSONS} ${CMAKE_SOURCE_DIR}/content/data/Stages.json
+          ${PW_WEB_SRC}/make_packs.py
+  COMMENT "Splitting the sprites into the start-up set and the level packs"
+  VERBATIM)
+add_custom_target(pw_web_packs DEPENDS ${PW_WEB_CORE}/packs.json)
 
 set_target_properties(puzzlewink PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PW_WEB_OUT} SUFFIX ".js")
 target_link_options(puzzlewink PRIVATE
@@ -17,13 +33,16 @@ target_link_options(puzzlewink PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -lidbfs.js
   "SHELL:--pre-js ${PW_WEB_SRC}/pw-runtime.js"
-  # The content (sources of the sprites excluded), the baked sprites and the game's font.
+  # The content (sources of the sprites excluded), the start-up sprites, the index of the level
+  # packs and the game's font.
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file *.svg"
-  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/sprites@/build/sprites"
-  "SHELL:--preload-file ${PW_FONT_FILE}@/fonts/DejaVuSans.ttf")
-set_property(TARGET puzzlewink APPEND PROPERTY LINK_DEPENDS ${PW_WEB_SRC}/pw-runtime.js)
-add_dependencies(puzzlewink pw_sprites)
+  "SHELL:--preload-file ${PW_WEB_CORE}/sprites@/build/sprites"
+  "SHELL:--preload-file ${PW_WEB_CORE}/packs.json@/packs/index.json"
+  "SHELL:--preload-file ${PW_FONT_FILE}@/fonts/game.ttf")
+set_property(TARGET puzzlewink APPEND PROPERTY LINK_DEPENDS ${PW_WEB_SRC}/pw-runtime.js
+             ${PW_WEB_CORE}/packs.json)
+add_dependencies(puzzlewink pw_sprites pw_web_packs)
 
 # Home-screen icons, baked from the SVG like the sprites.
 set(PW_WEB_ICONS)
@@ -39,7 +58,6 @@ endforeach()
 
 # The page files, the service worker stamped with the build's hash, and the Brotli copies.
 find_program(PW_BROTLI brotli REQUIRED)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_target(pw_web ALL
   COMMAND ${Python3_EXECUTABLE} ${PW_WEB_SRC}/finish_build.py --source ${PW_WEB_SRC}
           --out ${PW_WEB_OUT} --brotli ${PW_BROTLI}

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Assembles the page in the output folder: copies the page files, stamps the service worker
-with a hash of this build's files, and writes a Brotli copy (.br) of every file for the server."""
+with a hash of this build's files and the list of its level packs, and writes a Brotli copy (.br)
+of every file for the server."""
 import argparse
 import hashlib
 import json
@@ -22,8 +23,11 @@ def main():
     for name in PAGE_FILES:
         shutil.copyfile(os.path.join(args.source, name), os.path.join(args.out, name))
     cached = PAGE_FILES + BUILD_FILES
+    pack_dir = os.path.join(args.out, "packs")
+    packs = sorted("packs/" + n for n in os.listdir(pack_dir) if n.endswith(".pack")) \
+        if os.path.isdir(pack_dir) else []
     digest = hashlib.sha256()
-    for name in cached:
+    for name in cached + packs:
         path = os.path.join(args.out, name)
         if not os.path.exists(path):
             sys.exit(f"finish_build: {path} is missing")
@@ -34,9 +38,10 @@ def main():
     # "./" is the page itself: navigations to the folder are answered from the cache.
     worker = worker.replace("__BUILD__", digest.hexdigest()[:16])
     worker = worker.replace("__FILES__", json.dumps(["./"] + cached))
+    worker = worker.replace("__PACKS__", json.dumps(packs))
     with open(os.path.join(args.out, "sw.js"), "w", encoding="utf-8") as f:
         f.write(worker)
-    for name in cached + ["sw.js"]:
+    for name in cached + packs + ["sw.js"]:
         path = os.path.join(args.out, name)
         subprocess.run([args.brotli, "--force", "--quality=11", "--output=" + path + ".br", path],
                        check=True)

@@ -1,5 +1,6 @@
 // The page side of the browser back-end: canvas drawing of the frame buffer, input, Web Audio,
-// IndexedDB persistence of the data folder, the game's font and the pre-decoded sprite images.
+// IndexedDB persistence of the data folder, the game's font, the pre-decoded sprite images and
+// the level packs downloaded on demand.
 // Loaded before the Emscripten glue runs (--pre-js), so it shares the module's scope.
 Module.pw = (function () {
   'use strict';
@@ -11,10 +12,13 @@ Module.pw = (function () {
   const maskCtx = maskCanvas.getContext('2d');
   const measureCtx = document.createElement('canvas').getContext('2d');
   const FONT = 'PwFont, "DejaVu Sans", sans-serif';
-  const LINE_HEIGHT = 1.17;  // DejaVu Sans line spacing, em
+  const LINE_HEIGHT = 1.115;  // Comfortaa's line spacing, em (ascent + descent)
   const DATA_DIR = '/data';
   const SPRITE_DIR = '/build/sprites';
-  const FONT_FILE = '/fonts/DejaVuSans.ttf';
+  const FONT_FILE = '/fonts/game.ttf';
+  const PACK_INDEX = '/packs/index.json';
+  // What a pack may hold: baked pictures inside the sprite folder.
+  const PACK_PATH = /^\/build\/sprites\/[A-Za-z0-9_\-/]+(@[23]x)?\.png$/;
 
   // --- view: portrait, the camera's 9:16-or-taller area, letterboxed when wider -------------
   let viewW = 1, viewH = 1;
@@ -325,23 +329,22 @@ Module.pw = (function () {
     }
     return out;
   }
-  async function decodeImages() {
-    const jobs = listPngs(SPRITE_DIR, []).map(async (p) => {
-      const bytes = FS.readFile(p);
-      if (bytes.length === 0) return;  // a sprite that could not be baked: the game warns
-      try {
-        const bmp = await createImageBitmap(new Blob([bytes], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
-        const c = document.createElement('canvas');
-        c.width = bmp.width; c.height = bmp.height;
-        const x = c.getContext('2d');
-        x.drawImage(bmp, 0, 0);
-        images.set(p, { w: bmp.width, h: bmp.height, data: x.getImageData(0, 0, bmp.width, bmp.height).data });
-        bmp.close();
-      } catch (e) {
-        console.warn('[Web] cannot decode ' + p + ': ' + e);
-      }
-    });
-    await Promise.all(jobs);
+  async function decodeImage(p, bytes) {
+    if (bytes.length === 0) return;  // a sprite that could not be baked: the game warns
+    try {
+      const bmp = await createImageBitmap(new Blob([bytes], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      const c = document.createElement('canvas');
+      c.width = bmp.width; c.height = bmp.height;
+      const x = c.getContext('2d');
+      x.drawImage(bmp, 0, 0);
+      images.set(p, { w: bmp.width, h: bmp.height, data: x.getImageData(0, 0, bmp.width, bmp.height).data });
+      bmp.close();
+    } catch (e) {
+      console.warn('[Web] cannot decode ' + p + ': ' + e);
+    }
+  }
+  function decodeImages() {
+    return Promise.all(listPngs(SPRITE_DIR, []).map((p) => decodeImage(p, FS.readFile(p))));
   }
   async function loadFont() {
     try {
@@ -351,6 +354,78 @@ Module.pw = (function () {
     } catch (e) {
       console.warn('[Web] the game font did not load; using the browser\'s: ' + e);
     }
+  }
+
+  // --- level packs: a level's pictures, downloaded the first time the level is wanted --------
+  let packIndex = null;  // stage -> {file, bytes}, from the packed data
+  function packInfo(name) {
+    if (packIndex === null) {
+      try {
+        packIndex = JSON.parse(new TextDecoder().decode(FS.readFile(PACK_INDEX)));
+      } catch (e) {
+        console.warn('[Web] the level pack index is missing: ' + e);
+        packIndex = {};
+      }
+    }
+    return Object.prototype.hasOwnProperty.call(packIndex, name) ? packIndex[name] : null;
+  }
+  function packDone(ticket, ok, error) {
+    const size = lengthBytesUTF8(error) + 1;
+    const ptr = _malloc(size);
+    stringToUTF8(error, ptr, size);
+    try { Module._pw_web_pack_done(ticket, ok ? 1 : 0, ptr); } finally { _free(ptr); }
+  }
+  // "PWP1", the header's length (u32, little-endian), a JSON header [{path, size}...], then
+  // the files in header order. Nothing is written unless the whole pack checks out.
+  function unpack(bytes, expected) {
+    if (expected && bytes.length !== expected) throw new Error(`${bytes.length} bytes instead of ${expected}`);
+    if (bytes.length < 8 || String.fromCharCode(bytes[0], bytes[1], bytes[2], bytes[3]) !== 'PWP1')
+      throw new Error('not a level pack');
+    const headLength = new DataView(bytes.buffer, bytes.byteOffset, 8).getUint32(4, true);
+    if (8 + headLength > bytes.length) throw new Error('its header is cut short');
+    const entries = JSON.parse(new TextDecoder().decode(bytes.subarray(8, 8 + headLength)));
+    if (!Array.isArray(entries)) throw new Error('its header is not a list');
+    const files = [];
+    let at = 8 + headLength;
+    for (const e of entries) {
+      if (!e || typeof e.path !== 'string' || !PACK_PATH.test(e.path) || e.path.includes('..'))
+        throw new Error('it names a file outside the sprite folder');
+      if (!Number.isInteger(e.size) || e.size < 0 || at + e.size > bytes.length)
+        throw new Error('it is cut short');
+      files.push({ path: e.path, data: bytes.subarray(at, at + e.size) });
+      at += e.size;
+    }
+    if (at !== bytes.length) throw new Error('it has bytes after its files');
+    return files;
+  }
+  async function installPack(bytes, expected) {
+    const files = unpack(bytes, expected);
+    // (No destructuring here: this toolchain's minifier mangles it.)
+    for (const f of files) {
+      FS.mkdirTree(f.path.substring(0, f.path.lastIndexOf('/')));
+      FS.writeFile(f.path, f.data);
+    }
+    await Promise.all(files.map((f) => decodeImage(f.path, f.data)));
+  }
+  // A network failure is tried again (the level shows once the pack is in); a missing or
+  // damaged pack is a broken build and fails at once.
+  function fetchPack(name, ticket) {
+    const info = packInfo(name);
+    if (!info) { setTimeout(() => packDone(ticket, true, ''), 0); return; }
+    let wait = 1000;
+    const attempt = () => {
+      fetch(info.file).then((response) => {
+        if (!response.ok) return Promise.reject({ fatal: `${info.file}: HTTP ${response.status}` });
+        return response.arrayBuffer().then((buf) => installPack(new Uint8Array(buf), info.bytes)
+          .catch((e) => Promise.reject({ fatal: `${info.file}: ${e.message || e}` })));
+      }).then(() => packDone(ticket, true, ''), (e) => {
+        if (e && e.fatal) { packDone(ticket, false, e.fatal); return; }
+        console.warn(`[Web] the pictures of ${name} did not arrive (${e}); trying again in ${wait / 1000} s`);
+        setTimeout(attempt, wait);
+        wait = Math.min(wait * 2, 16000);
+      });
+    };
+    attempt();
   }
 
   // --- storage: the data folder in IndexedDB ---------------------------------------------------
@@ -410,6 +485,7 @@ Module.pw = (function () {
       return true;
     },
     syncFiles: syncFiles,
+    fetchPack: fetchPack,
     startFrames: () => { framesOn = true; requestAnimationFrame(frame); },
     stopFrames: () => { framesOn = false; },
     audioRate: () => (audio ? audio.sampleRate : 44100),

@@ -43,13 +43,17 @@ async function firstLevelMs(browser, url) {
   await cdp.send('Network.emulateNetworkConditions', {
     offline: false, latency: 20, downloadThroughput: 12e6 / 8, uploadThroughput: 12e6 / 8,
   });
+  // Bytes on the wire (Brotli where the server sent it) of everything fetched until then.
+  let bytes = 0;
+  cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
   const started = waitForLine(page, /^INIT Level_1$/);
   await page.goto(url);
   await started;
   // The level's first frame: the next animation frame after the level started.
   const ms = await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(performance.now())))));
+  const wire = bytes;
   await context.close();
-  return ms;
+  return { ms, wire };
 }
 
 async function frameTimes(browser, url) {
@@ -75,15 +79,19 @@ async function frameTimes(browser, url) {
 
 async function main() {
   const code = brotliSize('puzzlewink.wasm') + brotliSize('puzzlewink.js');
-  const firstLevel = code + brotliSize('index.html') + brotliSize('puzzlewink.data');
+  const packs = JSON.parse(readFileSync(path.join(repo, 'build', 'web-cmake', 'web-core', 'packs.json'), 'utf8'));
+  const firstPack = packs.Level_1 ? brotliSize(packs.Level_1.file) : 0;
+  const firstLevel = code + brotliSize('index.html') + brotliSize('puzzlewink.data') + firstPack;
+  const allPacks = Object.values(packs).reduce((sum, p) => sum + brotliSize(p.file), 0);
   console.log(`code (wasm + JS), Brotli: ${kb(code)} (wasm ${kb(statSync(path.join(webRoot, 'puzzlewink.wasm')).size)} raw)`);
-  console.log(`everything to the first level (page, code, packed data), Brotli: ${kb(firstLevel)}`);
+  console.log(`everything to the first level (page, code, start-up data, Level_1's pack), Brotli: ${kb(firstLevel)}`);
+  console.log(`the other levels' packs, fetched as they are wanted: ${Object.keys(packs).length - 1}, ${kb(allPacks - firstPack)} in all`);
   const { server, url } = await startServer();
   const browser = await chromium.launch({ executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(), args: ARGS });
   try {
     const loads = [];
     for (let i = 0; i < 3; ++i) loads.push(await firstLevelMs(browser, url));
-    console.log(`navigation to the first level drawn at 12 Mbit/s: ${loads.map((m) => (m / 1000).toFixed(2) + ' s').join(', ')}`);
+    console.log(`navigation to the first level drawn at 12 Mbit/s: ${loads.map((l) => (l.ms / 1000).toFixed(2) + ' s').join(', ')} (${kb(loads[0].wire)} on the wire)`);
     const f = await frameTimes(browser, url);
     console.log(`frame main-thread time while Level_1 plays (${f.count} frames): median ${f.median.toFixed(2)} ms, 95th percentile ${f.p95.toFixed(2)} ms, slowest ${f.max.toFixed(2)} ms`);
   } finally {

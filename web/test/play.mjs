@@ -4,7 +4,7 @@
 // kept, then plays offline from the service worker's cache. Screenshots go to build/web-test/.
 import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
-import { accessSync, appendFileSync, constants, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { accessSync, appendFileSync, constants, cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -47,7 +47,8 @@ class ConsoleLog {
       this.lines.push(text);
       // The whole console, for reading after a failure.
       try { appendFileSync(path.join(shots, 'console.log'), text + '\n'); } catch (e) { /* no folder yet */ }
-      if (m.type() === 'error') this.errors.push(text);
+      // A missing picture is an error here: every level's pack must bring all of its art.
+      if (m.type() === 'error' || /missing or broken sprite/.test(text)) this.errors.push(text);
       this.waiters = this.waiters.filter((w) => !(w.test(text) && (w.resolve(text), true)));
     });
     page.on('pageerror', (e) => this.errors.push('uncaught: ' + e.message));
@@ -219,9 +220,24 @@ async function main() {
     if (newCaches.length !== 1 || oldCaches.includes(newCaches[0]))
       throw new Error(`the old build's cache was not replaced: before ${oldCaches}, after ${newCaches}`);
 
-    // Offline: the service worker serves this build's files.
+    // A few seconds after the game starts, the worker keeps every level's pack.
+    const packs = readdirSync(path.join(served, 'packs')).filter((n) => n.endsWith('.pack'));
+    for (let waited = 0; ; waited += 250) {
+      const kept = await page.evaluate(async () => {
+        const cache = await caches.open((await caches.keys())[0]);
+        return (await cache.keys()).filter((r) => /\/packs\/[^/]+\.pack$/.test(new URL(r.url).pathname)).length;
+      });
+      if (kept === packs.length) break;
+      if (waited > STEP_TIMEOUT_MS) throw new Error(`the worker kept ${kept} of ${packs.length} level packs`);
+      await page.waitForTimeout(250);
+    }
+
+    // Offline: the service worker serves this build's files and any level's pack.
     await page.evaluate(() => navigator.serviceWorker.ready);
     await context.setOffline(true);
+    const lastPack = packs[packs.length - 1];
+    if (!(await page.evaluate((p) => fetch('packs/' + p).then((r) => r.ok, () => false), lastPack)))
+      throw new Error(`${lastPack} is not served offline`);
     since = log.mark();
     await page.reload();
     await log.waitFor(/^INIT /, since, 'a level while offline');
@@ -266,7 +282,7 @@ async function main() {
     await log.waitFor(/^\[SaveData\] Done: GameData/, since, 'the save when the page goes away');
     const afterQuit = log.errors.filter((e) => !e.startsWith('[error] [LoadData]: Exception: GameData'));
     if (afterQuit.length) throw new Error('the page logged errors:\n  ' + afterQuit.join('\n  '));
-    console.log(`web test: played ${LEVELS.join(', ')} by touch, progress kept (${init}), a new build replaces the cached one, offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves; screenshots in ${shots}`);
+    console.log(`web test: played ${LEVELS.join(', ')} by touch, progress kept (${init}), a new build replaces the cached one, every level pack is kept for offline play, offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves; screenshots in ${shots}`);
   } finally {
     if (context) await context.close();
     server.kill();

@@ -4,6 +4,7 @@
 #include <map>
 #include <system_error>
 
+#include "platform/assets/ContentPacks.h"
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -89,8 +90,15 @@ void Templates::Tick() {
     State& s = S();
     auto batch = std::move(s.pending);
     s.pending.clear();
-    for (auto& req : batch)
+    for (auto& req : batch) {
+        if (req->released()) continue;
+        // A template whose pack (its pictures) is still on its way waits for it.
+        if (!ContentPacks::Settled(req->address())) {
+            s.pending.push_back(req);
+            continue;
+        }
         Complete(req);
+    }
 }
 
 void Templates::EnsureHooked() {
@@ -117,6 +125,7 @@ TemplateRequest Templates::LoadAsync(const std::string& address) {
     EnsureHooked();
     auto req = std::make_shared<TemplateHandle>();
     req->address_ = address;
+    ContentPacks::Request(address);
     S().pending.push_back(req);
     return req;
 }

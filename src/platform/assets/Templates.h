@@ -5,8 +5,9 @@
 //   co_await WaitFor{*req};        // or wait in a sequence
 //   Templates::Release(req);       // frees the template once every request for it is released
 //
-// Requests complete at the start of a later frame, never inside the call that made them. A
-// template that is loaded already is shared between requests (reference counted).
+// Requests complete at the start of a later frame, never inside the call that made them; where
+// content comes in packs (see ContentPacks), not before the pack named like the address has
+// settled. A template that is loaded already is shared between requests (reference counted).
 // Templates live in content/levels/ and content/templates/ as <address>.json.
 #pragma once
 

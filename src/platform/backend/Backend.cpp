@@ -1,6 +1,7 @@
 // The shared part of the back-end interface: wiring a back-end's services into the engine.
 #include "platform/backend/Backend.h"
 
+#include "platform/assets/ContentPacks.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Haptics.h"
 #include "platform/core/Url.h"
@@ -11,6 +12,11 @@ namespace engine {
 bool Backend::OpenUrl(const std::string&, std::string& error) {
     error = "this platform cannot open addresses";
     return false;
+}
+
+void Backend::FetchPack(const std::string&,
+                        std::function<void(bool ok, const std::string& error)> done) {
+    done(true, "");  // everything is on disk
 }
 
 void Backend::RunFrames(std::function<bool()> frame, std::function<void()> finish) {
@@ -27,11 +33,16 @@ void ConnectBackend(Backend& backend, World& world) {
             return backend.OpenUrl(url, error);
         });
     SetFileChangeHook([&backend](const std::filesystem::path& p) { backend.FileChanged(p); });
+    if (backend.fetchesPacks())
+        ContentPacks::SetFetcher([&backend](const std::string& name, ContentPacks::Done done) {
+            backend.FetchPack(name, std::move(done));
+        });
 }
 
 void DisconnectBackend() {
     Url::SetOpener(nullptr);
     SetFileChangeHook(nullptr);
+    ContentPacks::SetFetcher(nullptr);
 }
 
 }  // namespace engine

@@ -83,6 +83,13 @@ class Backend {
     virtual void FileChanged(const std::filesystem::path&) {}
     // Persists everything still pending now (the page is being hidden or the app quits).
     virtual void FlushFiles() {}
+    // Whether content comes in packs fetched after start-up (see ContentPacks); a platform
+    // with all content on disk has none.
+    virtual bool fetchesPacks() const { return false; }
+    // Fetches and installs pack `name`, then calls `done` (outside the call); a name without a
+    // pack is done at once with success.
+    virtual void FetchPack(const std::string& name,
+                           std::function<void(bool ok, const std::string& error)> done);
 
     // --- driving frames ------------------------------------------------------------------------
     // Runs `frame` until it returns false, then `finish` once. Desktop and off-screen back-ends
@@ -99,9 +106,11 @@ class Backend {
 std::unique_ptr<Backend> CreateBackend(bool headless, int width = 540, int height = 960);
 
 // Connects the back-end's services to the engine for `world`: the audio output, the vibration
-// device, the URL opener and the file-change hook. The back-end must outlive the world.
+// device, the URL opener, the file-change hook and the pack fetcher. The back-end must outlive the
+// world.
 void ConnectBackend(Backend& backend, World& world);
-// Undoes ConnectBackend's global hooks (URL opener, file-change hook) before the back-end goes.
+// Undoes ConnectBackend's global hooks (URL opener, file-change hook, pack fetcher) before the
+// back-end goes.
 void DisconnectBackend();
 
 // Installs the off-screen image codec and font service without a back-end (tests and tools

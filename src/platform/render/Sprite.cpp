@@ -344,6 +344,42 @@ const Sprite* SpriteRegistry::Get(const ContentId& id) {
     return Get(std::string_view(id.id));
 }
 
+namespace {
+// Picks the bake of `id` to load for a screen that wants `wanted`: that one, else a bigger one,
+// else a smaller one. Where the 1x bake exists, a bigger bake counts only when it is exactly
+// `scale` times its size (so world sizes agree between bakes); a build that ships one bake only
+// (the browser's) has no 1x file, and its pixels per unit simply scale with the bake.
+bool FindBake(std::string_view id, int wanted, std::filesystem::path& path, int& w, int& h,
+              int& scale, std::string& error) {
+    std::error_code ec;
+    int baseW = 0, baseH = 0;
+    const std::filesystem::path base = SpriteRegistry::PathFor(id, 1);
+    const bool hasBase = std::filesystem::exists(base, ec);
+    if (hasBase && !ImageIO::ReadPngSize(base, baseW, baseH, error)) return false;
+    std::vector<int> order{wanted};
+    for (int s = wanted + 1; s <= SpriteRegistry::kMaxBakeScale; ++s)
+        order.push_back(s);
+    for (int s = wanted - 1; s >= 1; --s)
+        order.push_back(s);
+    for (int s : order) {
+        if (s == 1) {
+            if (!hasBase) continue;
+            path = base, w = baseW, h = baseH, scale = 1;
+            return true;
+        }
+        const std::filesystem::path big = SpriteRegistry::PathFor(id, s);
+        int bw = 0, bh = 0;
+        std::string ignored;
+        if (!std::filesystem::exists(big, ec) || !ImageIO::ReadPngSize(big, bw, bh, ignored))
+            continue;
+        if (hasBase && (bw != baseW * s || bh != baseH * s)) continue;
+        path = big, w = bw, h = bh, scale = s;
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
 const Sprite* SpriteRegistry::Get(std::string_view id) {
     if (id.empty()) return nullptr;
     (void)generation();  // loads at the bake the screen wants
@@ -355,29 +391,11 @@ const Sprite* SpriteRegistry::Get(std::string_view id) {
     std::string error;
     int w = 0, h = 0;
     std::filesystem::path path;
-    std::error_code ec;
     int scale = 1;
-    if (!IsSafeId(id)) {
+    if (!IsSafeId(id))
         error = "the id leaves the sprite folder";
-    } else if (path = PathFor(id); !std::filesystem::exists(path, ec)) {
-        error = "no baked file " + path.string();
-    } else {
-        ImageIO::ReadPngSize(path, w, h, error);
-    }
-    if (error.empty() && table.scale > 1) {
-        // The bigger bake, when it is there and exactly that many times the 1x bake (so the
-        // world size stays the same); otherwise the 1x bake.
-        const std::filesystem::path big = PathFor(id, table.scale);
-        int bw = 0, bh = 0;
-        std::string ignored;
-        if (std::filesystem::exists(big, ec) && ImageIO::ReadPngSize(big, bw, bh, ignored) &&
-            bw == w * table.scale && bh == h * table.scale) {
-            path = big;
-            w = bw;
-            h = bh;
-            scale = table.scale;
-        }
-    }
+    else if (!FindBake(id, table.scale, path, w, h, scale, error) && error.empty())
+        error = "no baked file " + PathFor(id).string();
     if (error.empty()) {
         s->texture = Textures::FromFile(s->id, path, w, h);
         s->rect = {0, 0, static_cast<float>(w), static_cast<float>(h)};
@@ -417,6 +435,21 @@ void SpriteRegistry::SetBakedRoot(std::filesystem::path root) {
     Sprites().bakedRoot = std::move(root);
     Sprites().byId.clear();
     ++Sprites().generation;
+}
+
+void SpriteRegistry::ForgetMissing() {
+    SpriteTable& t = Sprites();
+    bool forgot = false;
+    for (auto it = t.byId.begin(); it != t.byId.end();) {
+        if (it->second->placeholder) {
+            t.retired.push_back(std::move(it->second));
+            it = t.byId.erase(it);
+            forgot = true;
+        } else {
+            ++it;
+        }
+    }
+    if (forgot) ++t.generation;
 }
 
 void SpriteRegistry::Reset() {

@@ -59,6 +59,10 @@ class Textures {
     // Changes whenever the table is cleared (ids are then reused): back-ends drop their caches.
     static std::uint32_t epoch();
 
+    // Drops the placeholders of sprites that were missing, so the next lookup tries their files
+    // again (content that arrives later, such as a downloaded pack).
+    static void ForgetMissing();
+
     static void Reset();
 };
 
@@ -94,6 +98,7 @@ struct Sprite {
 // camera's pixels per world unit (the 1x bake is drawn at 100 per unit: a 540 x 960 window
 // takes the 1x bake, 1080 x 1920 the 2x one, 1080 x 2400 and 3x high-density phones the 3x one). A
 // bigger bake has more pixels and proportionally more pixels per unit, so world sizes never change.
+// A missing bake falls back to a bigger one, then a smaller one (a build may ship one bake only).
 // When the screen changes enough to want another bake, generation() changes and holders look their
 // sprites up again. Returned pointers stay valid until Reset (earlier bakes are retired, not
 // freed).
@@ -125,6 +130,10 @@ class SpriteRegistry {
 
     // Size of the placeholder square, pixels (shown at 100 pixels per unit).
     static constexpr int kPlaceholderSize = 100;
+
+    // Drops the placeholders of sprites that were missing, so the next lookup tries their files
+    // again (content that arrives later, such as a downloaded pack).
+    static void ForgetMissing();
 
     static void Reset();
 };

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "../storage/TempFolder.h"
+#include "platform/assets/ContentPacks.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Content.h"
 #include "platform/core/Log.h"
@@ -105,6 +106,71 @@ TEST_F(TemplatesTest, DefaultHandlerLogsTheFailure) {
     Templates::LoadAsync("Nowhere");
     world.Step();
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Nowhere"));
+}
+
+// A platform whose content comes in packs: fetches are held until the test answers them.
+class TemplatesWithPacksTest : public TemplatesTest {
+  protected:
+    void SetUp() override {
+        TemplatesTest::SetUp();
+        ContentPacks::SetFetcher([this](const std::string& name, ContentPacks::Done done) {
+            fetched.push_back(name);
+            answers.push_back(std::move(done));
+        });
+    }
+    void TearDown() override {
+        ContentPacks::SetFetcher(nullptr);
+        TemplatesTest::TearDown();
+    }
+    std::vector<std::string> fetched;
+    std::vector<ContentPacks::Done> answers;
+};
+
+TEST_F(TemplatesWithPacksTest, ARequestWaitsForItsPackWhichIsFetchedOnce) {
+    TemplateRequest a = Templates::LoadAsync("Level_1");
+    TemplateRequest b = Templates::LoadAsync("Level_1");
+    for (int i = 0; i < 3; ++i)
+        world.Step();
+    EXPECT_FALSE(a->isDone());
+    ASSERT_EQ(fetched, std::vector<std::string>{"Level_1"});
+    answers[0](true, "");
+    EXPECT_FALSE(a->isDone());  // completes in the next frame, not inside the answer
+    world.Step();
+    ASSERT_TRUE(a->succeeded());
+    EXPECT_EQ(a->result(), b->result());
+    // Installed: a later request neither fetches nor waits.
+    TemplateRequest c = Templates::LoadAsync("Level_1");
+    world.Step();
+    EXPECT_TRUE(c->succeeded());
+    EXPECT_EQ(fetched.size(), 1u);
+}
+
+TEST_F(TemplatesWithPacksTest, AFailedPackIsLoggedTheTemplateLoadsAndAskingAgainRefetches) {
+    LogCapture log;
+    TemplateRequest a = Templates::LoadAsync("Level_1");
+    world.Step();
+    answers[0](false, "offline");
+    world.Step();
+    EXPECT_TRUE(a->succeeded());  // the level plays; its missing pictures show as placeholders
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "\"Level_1\" could not be fetched (offline)"));
+    TemplateRequest b = Templates::LoadAsync("Level_1");
+    EXPECT_EQ(fetched.size(), 2u);
+    world.Step();
+    EXPECT_FALSE(b->isDone());
+}
+
+TEST_F(TemplatesWithPacksTest, AReleasedWaitingRequestIsDroppedAndUnsafeNamesFetchNothing) {
+    int calls = 0;
+    TemplateRequest a = Templates::LoadAsync("Level_1");
+    a->Completed([&](TemplateHandle&) { ++calls; });
+    Templates::Release(a);
+    answers[0](true, "");
+    world.Step();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(Templates::loadedCount(), 0u);
+    Templates::LoadAsync("../levels/Level_1");
+    Templates::LoadAsync("");
+    EXPECT_EQ(fetched.size(), 1u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/assets/ContentPacks.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Haptics.h"
 #include "platform/audio/NullAudio.h"
@@ -54,11 +55,18 @@ class FakeBackend final : public Backend {
         return true;
     }
     void FileChanged(const std::filesystem::path& p) override { changed.push_back(p); }
+    bool fetchesPacks() const override { return true; }
+    void FetchPack(const std::string& name,
+                   std::function<void(bool, const std::string&)> done) override {
+        packs.push_back(name);
+        done(true, "");
+    }
 
     bool withAudio = true;
     int vibrations = 0;
     std::vector<std::string> urls;
     std::vector<std::filesystem::path> changed;
+    std::vector<std::string> packs;
 };
 
 std::filesystem::path TempFolder() {
@@ -70,7 +78,7 @@ std::filesystem::path TempFolder() {
     return dir;
 }
 
-TEST(BackendTest, ConnectingRoutesAudioVibrationUrlsAndFileChangesToTheBackEnd) {
+TEST(BackendTest, ConnectingRoutesAudioVibrationUrlsFileChangesAndPacksToTheBackEnd) {
     const auto dir = TempFolder();
     FakeBackend backend;
     {
@@ -87,7 +95,11 @@ TEST(BackendTest, ConnectingRoutesAudioVibrationUrlsAndFileChangesToTheBackEnd) 
         ASSERT_TRUE(RemoveFile(dir / "save.gd"));
         EXPECT_EQ(backend.changed,
                   (std::vector<std::filesystem::path>{dir / "save.gd", dir / "save.gd"}));
+        ContentPacks::Request("Level_2");
+        EXPECT_EQ(backend.packs, std::vector<std::string>{"Level_2"});
+        EXPECT_TRUE(ContentPacks::Settled("Level_2"));
         DisconnectBackend();
+        EXPECT_FALSE(ContentPacks::hasFetcher());
         ASSERT_TRUE(WriteFileAtomic(dir / "prefs.json", std::string_view("{}")));
         EXPECT_EQ(backend.changed.size(), 2u);
         EXPECT_TRUE(Url::Open("https://example.com/b"));  // logged only now

@@ -181,12 +181,44 @@ TEST_F(SpriteBakeFixture, ABiggerBakeHasMorePixelsAndTheSameWorldSize) {
     EXPECT_FLOAT_EQ(art->pixelsPerUnit, 200.0f);
     EXPECT_EQ(art->size(), size1);
     EXPECT_EQ(Textures::Pixels(art->texture).width, 12);
-    // Art without a 2x bake, and a 3x bake of the wrong size, fall back to 1x.
+    // Art without a 2x bake falls back to 1x; a 3x bake of the wrong size to the next smaller.
     EXPECT_EQ(SpriteRegistry::Get("sprites/plain")->rect, (Rect{0, 0, 5, 5}));
     EXPECT_FLOAT_EQ(SpriteRegistry::Get("sprites/plain")->pixelsPerUnit, 100.0f);
     SpriteRegistry::ForceBakeScale(3);
-    EXPECT_EQ(SpriteRegistry::Get("sprites/art")->rect, (Rect{0, 0, 6, 4}));
+    EXPECT_EQ(SpriteRegistry::Get("sprites/art")->rect, (Rect{0, 0, 12, 8}));
     EXPECT_EQ(SpriteRegistry::Get("sprites/art")->size(), size1);
+}
+
+TEST_F(SpriteBakeFixture, ABuildWithOneBakeUsesItAtEveryScreen) {
+    // The browser build ships the 3x bake alone: no 1x file to take the size from.
+    Write("sprites/only3@3x.png", 9, 6);
+    for (int wanted : {1, 2, 3}) {
+        SpriteRegistry::ForceBakeScale(wanted);
+        const Sprite* s = SpriteRegistry::Get("sprites/only3");
+        ASSERT_FALSE(s->placeholder) << wanted;
+        EXPECT_EQ(s->rect, (Rect{0, 0, 9, 6})) << wanted;
+        EXPECT_FLOAT_EQ(s->pixelsPerUnit, 300.0f) << wanted;
+    }
+    // A 1x screen takes the nearest bigger bake that is there.
+    Write("sprites/two@3x.png", 9, 9);
+    Write("sprites/two@2x.png", 6, 6);
+    SpriteRegistry::ForceBakeScale(1);
+    EXPECT_EQ(SpriteRegistry::Get("sprites/two")->rect.width, 6);
+}
+
+TEST_F(SpriteBakeFixture, ForgettingMissingSpritesFindsArtThatArrivedLater) {
+    LogCapture log;
+    const Sprite* early = SpriteRegistry::Get("sprites/late");
+    ASSERT_TRUE(early->placeholder);
+    const Sprite* art = SpriteRegistry::Get("sprites/art");
+    Write("sprites/late.png", 3, 3);
+    EXPECT_TRUE(SpriteRegistry::Get("sprites/late")->placeholder);  // still the cached answer
+    const std::uint32_t before = SpriteRegistry::generation();
+    SpriteRegistry::ForgetMissing();
+    EXPECT_NE(SpriteRegistry::generation(), before);
+    EXPECT_FALSE(SpriteRegistry::Get("sprites/late")->placeholder);
+    EXPECT_EQ(SpriteRegistry::Get("sprites/art"), art);  // found sprites are kept
+    EXPECT_TRUE(early->placeholder);                     // retired, not freed
 }
 
 TEST_F(SpriteBakeFixture, ABigScreenSwitchesBakesAndOldPointersStayReadable) {

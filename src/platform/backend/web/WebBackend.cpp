@@ -59,6 +59,9 @@ EM_JS(int, pw_js_open_url, (const char* url), {
 EM_JS(void, pw_js_sync_files, (), { Module.pw.syncFiles(); });
 EM_JS(void, pw_js_start_frames, (), { Module.pw.startFrames(); });
 EM_JS(void, pw_js_stop_frames, (), { Module.pw.stopFrames(); });
+EM_JS(void, pw_js_fetch_pack, (const char* name, int ticket), {
+    Module.pw.fetchPack(UTF8ToString(name), ticket);
+});
 // clang-format on
 
 extern "C" {
@@ -69,6 +72,10 @@ EMSCRIPTEN_KEEPALIVE void pw_web_frame() {
 // Visibility and page hide, delivered at once (no animation frames run while hidden).
 EMSCRIPTEN_KEEPALIVE void pw_web_page_event(int kind) {
     if (g_backend) g_backend->OnPageEvent(kind);
+}
+// A pack asked for with pw_js_fetch_pack has been installed (ok) or has failed (why in error).
+EMSCRIPTEN_KEEPALIVE void pw_web_pack_done(int ticket, int ok, const char* error) {
+    if (g_backend) g_backend->OnPackDone(ticket, ok != 0, error ? error : "");
 }
 // A world point in view pixels (bottom-left origin) through the main camera, so the page (and
 // the browser test that plays recorded solutions) can touch what the game shows. 0 without a
@@ -272,6 +279,21 @@ void WebBackend::FileChanged(const std::filesystem::path&) {
 
 void WebBackend::FlushFiles() {
     pw_js_sync_files();
+}
+
+void WebBackend::FetchPack(const std::string& name,
+                           std::function<void(bool ok, const std::string& error)> done) {
+    const int ticket = nextPackTicket_++;
+    packFetches_[ticket] = std::move(done);
+    pw_js_fetch_pack(name.c_str(), ticket);
+}
+
+void WebBackend::OnPackDone(int ticket, bool ok, const std::string& error) {
+    auto it = packFetches_.find(ticket);
+    if (it == packFetches_.end()) return;
+    auto done = std::move(it->second);
+    packFetches_.erase(it);
+    done(ok, error);
 }
 
 void WebBackend::RunFrames(std::function<bool()> frame, std::function<void()> finish) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ class WebBackend final : public Backend {
     bool OpenUrl(const std::string& url, std::string& error) override;
     void FileChanged(const std::filesystem::path& path) override;
     void FlushFiles() override;
+    // Level pictures come in packs the page downloads (packs/<name>.pack) and unpacks into the
+    // file system, decoding their images before it answers.
+    bool fetchesPacks() const override { return true; }
+    void FetchPack(const std::string& name,
+                   std::function<void(bool ok, const std::string& error)> done) override;
 
     void RunFrames(std::function<bool()> frame, std::function<void()> finish) override;
     bool drivesFramesItself() const override { return true; }
@@ -37,6 +43,8 @@ class WebBackend final : public Backend {
     // Called by the page: the page was hidden or shown (runs a frame at once, since the
     // browser stops animation frames while hidden), or is going away for good.
     void OnPageEvent(int kind);
+    // Called by the page when a pack fetch ends.
+    void OnPackDone(int ticket, bool ok, const std::string& error);
 
   private:
     // One frame; `paced` frames (the animation callback's) keep to the target frame rate.
@@ -54,6 +62,8 @@ class WebBackend final : public Backend {
     std::vector<float> buffer_;                   // the serialised frame handed to the page
     std::vector<std::uint32_t> textureVersions_;  // uploaded version + 1 per texture id
     std::uint32_t textureEpoch_ = 0;
+    int nextPackTicket_ = 1;
+    std::map<int, std::function<void(bool, const std::string&)>> packFetches_;
 };
 
 }  // namespace engine
