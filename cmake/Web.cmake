@@ -9,19 +9,20 @@ if(NOT EXISTS ${PW_FONT_FILE})
 endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-# The sprites split into the start-up set (packed with the page's data) and one pack per level
-# that the page downloads when the level is first wanted (web/make_packs.py says how).
-set(PW_WEB_CORE ${CMAKE_BINARY_DIR}/web-core)
+# The sprites split into the start-up pack and one pack per level that the page downloads when
+# the level is first wanted (web/make_packs.py says how); the index of the level packs rides with
+# the packed data.
+set(PW_PACK_INDEX ${CMAKE_BINARY_DIR}/web-packs.json)
 file(GLOB PW_LEVEL_JSONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/levels/*.json
      ${CMAKE_SOURCE_DIR}/content/skeletons/*.json ${CMAKE_SOURCE_DIR}/content/scenes/*.json)
-add_custom_command(OUTPUT ${PW_WEB_CORE}/packs.json
+add_custom_command(OUTPUT ${PW_PACK_INDEX}
   COMMAND ${Python3_EXECUTABLE} ${PW_WEB_SRC}/make_packs.py --content ${CMAKE_SOURCE_DIR}/content
-          --sprites ${CMAKE_BINARY_DIR}/sprites --core ${PW_WEB_CORE} --packs ${PW_WEB_OUT}/packs
+          --sprites ${CMAKE_BINARY_DIR}/sprites --packs ${PW_WEB_OUT}/packs --index ${PW_PACK_INDEX}
   DEPENDS ${PW_SPRITE_PNGS} ${PW_LEVEL_JSONS} ${CMAKE_SOURCE_DIR}/content/data/Stages.json
           ${PW_WEB_SRC}/make_packs.py
-  COMMENT "Splitting the sprites into the start-up set and the level packs"
+  COMMENT "Splitting the sprites into the start-up pack and the level packs"
   VERBATIM)
-add_custom_target(pw_web_packs DEPENDS ${PW_WEB_CORE}/packs.json)
+add_custom_target(pw_web_packs DEPENDS ${PW_PACK_INDEX})
 
 set_target_properties(puzzlewink PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PW_WEB_OUT} SUFFIX ".js")
 target_link_options(puzzlewink PRIVATE
@@ -33,15 +34,15 @@ target_link_options(puzzlewink PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -lidbfs.js
   "SHELL:--pre-js ${PW_WEB_SRC}/pw-runtime.js"
-  # The content (sources of the sprites excluded), the start-up sprites, the index of the level
-  # packs and the game's font.
+  # The content (without the sprites' sources and the sample scenes, which the page never
+  # shows), the index of the level packs and the game's font.
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file *.svg"
-  "SHELL:--preload-file ${PW_WEB_CORE}/sprites@/build/sprites"
-  "SHELL:--preload-file ${PW_WEB_CORE}/packs.json@/packs/index.json"
+  "SHELL:--exclude-file *Sandbox.json"
+  "SHELL:--preload-file ${PW_PACK_INDEX}@/packs/index.json"
   "SHELL:--preload-file ${PW_FONT_FILE}@/fonts/game.ttf")
 set_property(TARGET puzzlewink APPEND PROPERTY LINK_DEPENDS ${PW_WEB_SRC}/pw-runtime.js
-             ${PW_WEB_CORE}/packs.json)
+             ${PW_PACK_INDEX})
 add_dependencies(puzzlewink pw_sprites pw_web_packs)
 
 # Home-screen icons, baked from the SVG like the sprites.

@@ -11,7 +11,8 @@ import subprocess
 import sys
 
 PAGE_FILES = ["index.html", "manifest.webmanifest"]
-BUILD_FILES = ["puzzlewink.js", "puzzlewink.wasm", "puzzlewink.data", "icon-192.png", "icon-512.png"]
+BUILD_FILES = ["puzzlewink.js", "puzzlewink.wasm", "puzzlewink.data", "packs/start.pack", "icon-192.png",
+               "icon-512.png"]
 
 
 def main():
@@ -24,8 +25,9 @@ def main():
         shutil.copyfile(os.path.join(args.source, name), os.path.join(args.out, name))
     cached = PAGE_FILES + BUILD_FILES
     pack_dir = os.path.join(args.out, "packs")
-    packs = sorted("packs/" + n for n in os.listdir(pack_dir) if n.endswith(".pack")) \
-        if os.path.isdir(pack_dir) else []
+    # The level packs: kept by the worker as they come (start.pack is a start-up file).
+    packs = sorted("packs/" + n for n in os.listdir(pack_dir)
+                   if n.endswith(".pack") and n != "start.pack") if os.path.isdir(pack_dir) else []
     digest = hashlib.sha256()
     for name in cached + packs:
         path = os.path.join(args.out, name)

@@ -9,13 +9,17 @@ ten times the frame time, for 40 % more download; bigger screens draw the 2x bak
 magnified. A level's pack holds the sprites its template names, directly or through the skeletons it
 names, that no other level and nothing outside the level templates names (the screens, other
 scenes, data); every other sprite, and any the templates do not name (code may build such ids),
-goes in the start-up set.
+goes in the start-up set, as does the first stage's art (where a new player starts, so the first
+visit waits for no pack). Only sprites with a source under content/sprites ship (the build folder may
+still hold bakes of removed art), and none of the sandbox scenes' (the page always plays the game).
 
 Writes:
-  <core>/sprites/...      the start-up sprites (the page packs this folder as /build/sprites)
-  <core>/packs.json       {"Level_3": {"file": "packs/Level_3.pack", "bytes": N}, ...}
-  <packs>/<Stage>.pack    "PWP1", u32 little-endian header length, a JSON header
-                          [{"path": "/build/sprites/...", "size": N}, ...], then the files' bytes
+  <packs>/start.pack      the start-up sprites; the page fetches it beside the code and the data,
+                          so decoding them overlaps the rest of the download
+  <packs>/<Stage>.pack    a level's sprites
+  <index>                 {"Level_3": {"file": "packs/Level_3.pack", "bytes": N}, ...}
+A pack is "PWP1", the header's length (u32, little-endian), a JSON header
+[{"path": "/build/sprites/...", "size": N}, ...], then the files' bytes in header order.
 """
 import argparse
 import json
@@ -28,6 +32,7 @@ from collections import Counter
 
 MAGIC = b"PWP1"
 BAKE = re.compile(r"^(?P<stem>.+?)(?:@(?P<scale>[23])x)?\.png$")
+SANDBOX = "sprites/sandbox/"
 SPRITE_ID = re.compile(r'"(sprites/[^"\\]+)"')
 SKELETON_ID = re.compile(r'"(skeletons/[^"\\]+)"')
 
@@ -41,8 +46,21 @@ def sprite_ids(text):
     return {i[:-4] if i.endswith(".png") else i for i in SPRITE_ID.findall(text)}
 
 
-def largest_bakes(sprite_root, max_bake):
-    """{sprite id: the file of its largest bake up to max_bake} for every baked PNG."""
+def source_ids(content):
+    """Sprite ids that have a source (an SVG, or a PNG used as it is) under content/sprites."""
+    ids = set()
+    root = os.path.join(content, "sprites")
+    for folder, _, files in os.walk(root):
+        for name in files:
+            stem, ext = os.path.splitext(name)
+            if ext in (".svg", ".png"):
+                rel = os.path.relpath(os.path.join(folder, stem), root).replace(os.sep, "/")
+                ids.add("sprites/" + rel)
+    return ids
+
+
+def largest_bakes(sprite_root, max_bake, wanted):
+    """{sprite id: the file of its largest bake up to max_bake} for the wanted ids."""
     best = {}
     for folder, _, files in os.walk(sprite_root):
         for name in files:
@@ -52,7 +70,7 @@ def largest_bakes(sprite_root, max_bake):
             rel = os.path.relpath(os.path.join(folder, m.group("stem")), sprite_root)
             sprite = "sprites/" + rel.replace(os.sep, "/")
             scale = int(m.group("scale") or 1)
-            if scale > max_bake:
+            if scale > max_bake or sprite not in wanted:
                 continue
             if sprite not in best or scale > best[sprite][0]:
                 best[sprite] = (scale, os.path.join(folder, name))
@@ -110,12 +128,21 @@ def write_pack(path, files):
     os.replace(path + ".tmp", path)
 
 
+def page_files(sprites, bakes, sprite_root):
+    """[(page path, file on disk)] of the sprites' bakes."""
+    out = []
+    for sprite in sorted(sprites):
+        rel = os.path.relpath(bakes[sprite], sprite_root).replace(os.sep, "/")
+        out.append(("/build/sprites/" + rel, bakes[sprite]))
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--content", required=True)
     ap.add_argument("--sprites", required=True, help="the baked sprite folder")
-    ap.add_argument("--core", required=True, help="folder for the start-up sprites and index")
-    ap.add_argument("--packs", required=True, help="folder for the level packs")
+    ap.add_argument("--packs", required=True, help="folder for start.pack and the level packs")
+    ap.add_argument("--index", required=True, help="where the level packs' index is written")
     ap.add_argument("--bake", type=int, default=2, help="the largest bake to ship")
     args = ap.parse_args()
 
@@ -123,48 +150,39 @@ def main():
         stages = [s["name"] for s in json.load(f)["list"]]
     level_files = {os.path.join(args.content, "levels", s + ".json") for s in stages}
     level_files = {p for p in level_files if os.path.isfile(p)}
-    bakes = largest_bakes(args.sprites, args.bake)
+    wanted = {i for i in source_ids(args.content) if not i.startswith(SANDBOX)}
+    bakes = largest_bakes(args.sprites, args.bake, wanted)
     shared = shared_sprites(args.content, level_files)
 
     named = {}
     for stage in stages:
         if os.path.join(args.content, "levels", stage + ".json") in level_files:
             named[stage] = level_sprites(args.content, stage)  # (a stage without one: the game says so)
+    if stages and stages[0] in named:
+        shared |= named.pop(stages[0])
     uses = Counter(i for ids in named.values() for i in ids)
     per_level = {}
     for stage, ids in named.items():
-        own = sorted(i for i in ids if i in bakes and i not in shared and uses[i] == 1)
+        own = [i for i in ids if i in bakes and i not in shared and uses[i] == 1]
         if own:
             per_level[stage] = own
-    in_packs = {i for ids in per_level.values() for i in ids}
-
-    core_sprites = os.path.join(args.core, "sprites")
-    shutil.rmtree(core_sprites, ignore_errors=True)
-    core_bytes = 0
-    for sprite, disk in bakes.items():
-        if sprite in in_packs:
-            continue
-        rel = os.path.relpath(disk, args.sprites)
-        target = os.path.join(core_sprites, rel)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copyfile(disk, target)
-        core_bytes += os.path.getsize(disk)
+    in_levels = {i for ids in per_level.values() for i in ids}
 
     shutil.rmtree(args.packs, ignore_errors=True)
     os.makedirs(args.packs)
+    write_pack(os.path.join(args.packs, "start.pack"),
+               page_files(set(bakes) - in_levels, bakes, args.sprites))
     index = {}
     for stage, ids in per_level.items():
-        files = []
-        for sprite in ids:
-            rel = os.path.relpath(bakes[sprite], args.sprites).replace(os.sep, "/")
-            files.append(("/build/sprites/" + rel, bakes[sprite]))
         path = os.path.join(args.packs, stage + ".pack")
-        write_pack(path, files)
+        write_pack(path, page_files(ids, bakes, args.sprites))
         index[stage] = {"file": "packs/" + stage + ".pack", "bytes": os.path.getsize(path)}
-    with open(os.path.join(args.core, "packs.json"), "w", encoding="utf-8") as f:
+    os.makedirs(os.path.dirname(os.path.abspath(args.index)), exist_ok=True)
+    with open(args.index, "w", encoding="utf-8") as f:
         json.dump(index, f, indent=1, sort_keys=True)
+    start_kib = os.path.getsize(os.path.join(args.packs, "start.pack")) // 1024
     packed = sum(v["bytes"] for v in index.values())
-    print(f"web sprites: {core_bytes // 1024} KiB at start-up, {len(index)} level packs of "
+    print(f"web sprites: {start_kib} KiB at start-up, {len(index)} level packs of "
           f"{packed // 1024} KiB in all")
 
 

@@ -14,7 +14,6 @@ Module.pw = (function () {
   const FONT = 'PwFont, "DejaVu Sans", sans-serif';
   const LINE_HEIGHT = 1.115;  // Comfortaa's line spacing, em (ascent + descent)
   const DATA_DIR = '/data';
-  const SPRITE_DIR = '/build/sprites';
   const FONT_FILE = '/fonts/game.ttf';
   const PACK_INDEX = '/packs/index.json';
   // What a pack may hold: baked pictures inside the sprite folder.
@@ -317,18 +316,8 @@ Module.pw = (function () {
     if (audio && audio.state === 'running') audio.suspend().catch(() => {});
   }
 
-  // --- images decoded before the game starts -------------------------------------------------
+  // --- images, decoded as their pack arrives (the game asks for them synchronously) -----------
   const images = new Map();  // path -> {w, h, data}
-  function listPngs(dir, out) {
-    let names;
-    try { names = FS.readdir(dir); } catch (e) { return out; }
-    for (const name of names) {
-      if (name === '.' || name === '..') continue;
-      const p = dir + '/' + name;
-      if (FS.isDir(FS.stat(p).mode)) listPngs(p, out); else if (name.endsWith('.png')) out.push(p);
-    }
-    return out;
-  }
   async function decodeImage(p, bytes) {
     if (bytes.length === 0) return;  // a sprite that could not be baked: the game warns
     try {
@@ -342,9 +331,6 @@ Module.pw = (function () {
     } catch (e) {
       console.warn('[Web] cannot decode ' + p + ': ' + e);
     }
-  }
-  function decodeImages() {
-    return Promise.all(listPngs(SPRITE_DIR, []).map((p) => decodeImage(p, FS.readFile(p))));
   }
   async function loadFont() {
     try {
@@ -375,58 +361,100 @@ Module.pw = (function () {
     stringToUTF8(error, ptr, size);
     try { Module._pw_web_pack_done(ticket, ok ? 1 : 0, ptr); } finally { _free(ptr); }
   }
-  // "PWP1", the header's length (u32, little-endian), a JSON header [{path, size}...], then
-  // the files in header order. Nothing is written unless the whole pack checks out.
-  function unpack(bytes, expected) {
-    if (expected && bytes.length !== expected) throw new Error(`${bytes.length} bytes instead of ${expected}`);
-    if (bytes.length < 8 || String.fromCharCode(bytes[0], bytes[1], bytes[2], bytes[3]) !== 'PWP1')
-      throw new Error('not a level pack');
-    const headLength = new DataView(bytes.buffer, bytes.byteOffset, 8).getUint32(4, true);
-    if (8 + headLength > bytes.length) throw new Error('its header is cut short');
-    const entries = JSON.parse(new TextDecoder().decode(bytes.subarray(8, 8 + headLength)));
-    if (!Array.isArray(entries)) throw new Error('its header is not a list');
-    const files = [];
-    let at = 8 + headLength;
+  // A pack: "PWP1", the header's length (u32, little-endian), a JSON header [{path, size}...],
+  // then the files in header order. It is read as it arrives and each file is handed on once its
+  // bytes are in, so decoding overlaps the download; nothing is written to the file system
+  // unless the whole pack checks out.
+  class PackError extends Error {}
+  function packEntries(bytes, headLength) {
+    let entries;
+    try { entries = JSON.parse(new TextDecoder().decode(bytes.subarray(8, 8 + headLength))); } catch (e) { entries = null; }
+    if (!Array.isArray(entries)) throw new PackError('its header is not a list');
     for (const e of entries) {
       if (!e || typeof e.path !== 'string' || !PACK_PATH.test(e.path) || e.path.includes('..'))
-        throw new Error('it names a file outside the sprite folder');
-      if (!Number.isInteger(e.size) || e.size < 0 || at + e.size > bytes.length)
-        throw new Error('it is cut short');
-      files.push({ path: e.path, data: bytes.subarray(at, at + e.size) });
-      at += e.size;
+        throw new PackError('it names a file outside the sprite folder');
+      if (!Number.isInteger(e.size) || e.size < 0) throw new PackError('it has a file of no size');
     }
-    if (at !== bytes.length) throw new Error('it has bytes after its files');
+    return entries;
+  }
+  async function readPack(response, expected, onFile) {
+    const reader = response.body.getReader();
+    let buf = new Uint8Array(64 * 1024), length = 0, entries = null, next = 0, at = 0, total = 0;
+    const files = [];
+    for (;;) {
+      const chunk = await reader.read();  // (no destructuring: this toolchain's minifier mangles it)
+      if (chunk.done) break;
+      if (length + chunk.value.length > buf.length) {
+        if (entries) throw new PackError('it has bytes after its files');
+        const bigger = new Uint8Array(Math.max(length + chunk.value.length, 2 * buf.length));
+        bigger.set(buf.subarray(0, length));
+        buf = bigger;
+      }
+      buf.set(chunk.value, length);
+      length += chunk.value.length;
+      if (!entries && length >= 8) {
+        if (String.fromCharCode(buf[0], buf[1], buf[2], buf[3]) !== 'PWP1') throw new PackError('not a pack');
+        const headLength = new DataView(buf.buffer, 0, 8).getUint32(4, true);
+        if (length < 8 + headLength) continue;
+        entries = packEntries(buf, headLength);
+        at = 8 + headLength;
+        total = entries.reduce((sum, e) => sum + e.size, at);
+        if (expected && total !== expected) throw new PackError(`${total} bytes instead of ${expected}`);
+        if (length > total) throw new PackError('it has bytes after its files');
+        // The whole pack in one buffer from here on, so the files handed on stay valid.
+        const whole = new Uint8Array(total);
+        whole.set(buf.subarray(0, length));
+        buf = whole;
+      }
+      while (entries && next < entries.length && length >= at + entries[next].size) {
+        const f = { path: entries[next].path, data: buf.subarray(at, at + entries[next].size) };
+        files.push(f);
+        onFile(f);
+        at += entries[next].size;
+        ++next;
+      }
+    }
+    if (!entries || next < entries.length) throw new PackError('it is cut short');
     return files;
   }
-  async function installPack(bytes, expected) {
-    const files = unpack(bytes, expected);
-    // (No destructuring here: this toolchain's minifier mangles it.)
+  function writeFiles(files) {
     for (const f of files) {
       FS.mkdirTree(f.path.substring(0, f.path.lastIndexOf('/')));
       FS.writeFile(f.path, f.data);
     }
-    await Promise.all(files.map((f) => decodeImage(f.path, f.data)));
   }
-  // A network failure is tried again (the level shows once the pack is in); a missing or
-  // damaged pack is a broken build and fails at once.
+  // Downloads and checks a pack, decoding its pictures as they arrive: resolves with its files.
+  // A network failure is tried again (1 s, 2 s, 4 s... up to 16 s); a missing or damaged pack is
+  // a broken build and rejects with {fatal}.
+  function download(file, expected, what) {
+    return new Promise((resolve, reject) => {
+      let wait = 1000;
+      const attempt = () => {
+        const decoding = [];
+        fetch(file).then((response) => {
+          if (!response.ok) throw new PackError('HTTP ' + response.status);
+          return readPack(response, expected, (f) => decoding.push(decodeImage(f.path, f.data)));
+        }).then((files) => Promise.all(decoding).then(() => resolve(files)), (e) => {
+          if (e instanceof PackError) { reject({ fatal: `${file}: ${e.message}` }); return; }
+          console.warn(`[Web] ${what} did not arrive (${e}); trying again in ${wait / 1000} s`);
+          setTimeout(attempt, wait);
+          wait = Math.min(wait * 2, 16000);
+        });
+      };
+      attempt();
+    });
+  }
   function fetchPack(name, ticket) {
     const info = packInfo(name);
     if (!info) { setTimeout(() => packDone(ticket, true, ''), 0); return; }
-    let wait = 1000;
-    const attempt = () => {
-      fetch(info.file).then((response) => {
-        if (!response.ok) return Promise.reject({ fatal: `${info.file}: HTTP ${response.status}` });
-        return response.arrayBuffer().then((buf) => installPack(new Uint8Array(buf), info.bytes)
-          .catch((e) => Promise.reject({ fatal: `${info.file}: ${e.message || e}` })));
-      }).then(() => packDone(ticket, true, ''), (e) => {
-        if (e && e.fatal) { packDone(ticket, false, e.fatal); return; }
-        console.warn(`[Web] the pictures of ${name} did not arrive (${e}); trying again in ${wait / 1000} s`);
-        setTimeout(attempt, wait);
-        wait = Math.min(wait * 2, 16000);
-      });
-    };
-    attempt();
+    download(info.file, info.bytes, 'the pictures of ' + name).then((files) => {
+      writeFiles(files);
+      packDone(ticket, true, '');
+    }, (e) => packDone(ticket, false, e.fatal));
   }
+  // The sprites of the screens (and of the first level) come in a pack of their own, fetched at
+  // once beside the code and the data and decoded while those still download.
+  const startPack = download('packs/start.pack', 0, 'the start-up pictures');
 
   // --- storage: the data folder in IndexedDB ---------------------------------------------------
   let syncing = false, syncAgain = false;
@@ -440,7 +468,7 @@ Module.pw = (function () {
     });
   }
 
-  // Start-up: mount the data folder and wait for it, the font and the sprite images.
+  // Start-up: mount the data folder and wait for it, the font and the start-up pictures.
   Module.preRun = (Module.preRun || []).concat([function () {
     FS.mkdir(DATA_DIR);
     FS.mount(IDBFS, {}, DATA_DIR);
@@ -450,7 +478,8 @@ Module.pw = (function () {
       // The packed data may still be downloading: its files land together, the font last.
       const start = () => {
         if (!FS.analyzePath(FONT_FILE).exists) { setTimeout(start, 20); return; }
-        Promise.all([loadFont(), decodeImages()]).then(() => removeRunDependency('pw-startup'));
+        Promise.all([loadFont(), startPack.then(writeFiles)]).then(() => removeRunDependency('pw-startup'),
+          (e) => { Module.onAbort('its pictures are damaged (' + (e.fatal || e) + ')'); });
       };
       start();
     });

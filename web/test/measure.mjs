@@ -79,13 +79,14 @@ async function frameTimes(browser, url) {
 
 async function main() {
   const code = brotliSize('puzzlewink.wasm') + brotliSize('puzzlewink.js');
-  const packs = JSON.parse(readFileSync(path.join(repo, 'build', 'web-cmake', 'web-core', 'packs.json'), 'utf8'));
+  const packs = JSON.parse(readFileSync(path.join(repo, 'build', 'web-cmake', 'web-packs.json'), 'utf8'));
   const firstPack = packs.Level_1 ? brotliSize(packs.Level_1.file) : 0;
-  const firstLevel = code + brotliSize('index.html') + brotliSize('puzzlewink.data') + firstPack;
+  const firstLevel = code + brotliSize('index.html') + brotliSize('puzzlewink.data') + brotliSize('packs/start.pack') + firstPack;
   const allPacks = Object.values(packs).reduce((sum, p) => sum + brotliSize(p.file), 0);
   console.log(`code (wasm + JS), Brotli: ${kb(code)} (wasm ${kb(statSync(path.join(webRoot, 'puzzlewink.wasm')).size)} raw)`);
-  console.log(`everything to the first level (page, code, start-up data, Level_1's pack), Brotli: ${kb(firstLevel)}`);
-  console.log(`the other levels' packs, fetched as they are wanted: ${Object.keys(packs).length - 1}, ${kb(allPacks - firstPack)} in all`);
+  console.log(`everything to the first level (page, code, data, start-up sprites${firstPack ? ", Level_1's pack" : ''}), Brotli: ${kb(firstLevel)}`);
+  const others = Object.keys(packs).filter((name) => name !== 'Level_1').length;
+  console.log(`the other levels' packs, fetched as they are wanted: ${others}, ${kb(allPacks - firstPack)} in all`);
   const { server, url } = await startServer();
   const browser = await chromium.launch({ executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(), args: ARGS });
   try {

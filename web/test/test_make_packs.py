@@ -32,12 +32,14 @@ class MakePacksTest(unittest.TestCase):
         base = self.tmp.name
         self.content = os.path.join(base, "content")
         self.sprites = os.path.join(base, "sprites")
-        self.core = os.path.join(base, "core")
+        self.index = os.path.join(base, "core", "packs.json")
         self.packs = os.path.join(base, "packs")
-        self.write_json("data/Stages.json", {"list": [{"name": "Level_1"}, {"name": "Level_2"},
-                                                       {"name": "Level_9"}]})
-        # Level_1 names its own art, shared art and a skeleton; Level_2 names the shared art and
-        # a skeleton the splash preloads; Level_9 has no template.
+        self.write_json("data/Stages.json", {"list": [{"name": "Level_0"}, {"name": "Level_1"},
+                                                       {"name": "Level_2"}, {"name": "Level_9"}]})
+        # Level_0, where a new player starts, ships at start; Level_1 names its own art, shared art
+        # and a skeleton; Level_2 names the shared art and a skeleton the splash preloads; Level_9
+        # has no template.
+        self.write_json("levels/Level_0.json", {"a": "sprites/levels/l0/first"})
         self.write_json("levels/Level_1.json", {"a": "sprites/levels/l1/own", "b": "sprites/levels/both",
                                                 "c": "skeletons/l1_cat"})
         self.write_json("levels/Level_2.json", {"a": "sprites/levels/both", "s": "skeletons/l2_owl",
@@ -47,7 +49,10 @@ class MakePacksTest(unittest.TestCase):
         self.write_json("skeletons/l2_owl.json", {"parts": [{"sprite": "sprites/levels/l2/wing"}]})
         self.write_json("scenes/Game.json", {"icon": "sprites/ui/gear", "splash": ["skeletons/l2_owl"]})
         for sprite in ["levels/l1/own", "levels/both", "levels/l1/tail", "levels/l1/solution_only",
-                       "levels/l2/wing", "levels/l2/own", "ui/gear", "levels/unnamed"]:
+                       "levels/l2/wing", "levels/l2/own", "ui/gear", "levels/unnamed", "sandbox/star",
+                       "levels/removed", "levels/l0/first"]:
+            if sprite != "levels/removed":  # a bake left over from art that is gone
+                self.write(os.path.join(self.content, "sprites", sprite + ".svg"), b"<svg/>")
             for suffix in ["", "@2x", "@3x"]:
                 self.write(os.path.join(self.sprites, sprite + suffix + ".png"),
                            (sprite + suffix).encode())
@@ -65,21 +70,19 @@ class MakePacksTest(unittest.TestCase):
 
     def run_script(self, *extra):
         subprocess.run([sys.executable, SCRIPT, "--content", self.content, "--sprites", self.sprites,
-                        "--core", self.core, "--packs", self.packs, *extra],
+                        "--index", self.index, "--packs", self.packs, *extra],
                        check=True, capture_output=True)
 
     def core_files(self):
-        out = set()
-        for folder, _, files in os.walk(os.path.join(self.core, "sprites")):
-            for name in files:
-                out.add(os.path.relpath(os.path.join(folder, name), os.path.join(self.core, "sprites")))
-        return out
+        """The start pack's files, relative to the sprite folder."""
+        files = read_pack(os.path.join(self.packs, "start.pack"))
+        return {p[len("/build/sprites/"):] for p in files}
 
     def test_level_art_waits_for_its_level_and_shared_art_ships_at_start(self):
         self.run_script()
-        with open(os.path.join(self.core, "packs.json")) as f:
+        with open(self.index) as f:
             index = json.load(f)
-        self.assertEqual(sorted(index), ["Level_1", "Level_2"])
+        self.assertEqual(sorted(index), ["Level_1", "Level_2"])  # start.pack is not a level's
         self.assertEqual(index["Level_1"]["file"], "packs/Level_1.pack")
         one = read_pack(os.path.join(self.packs, "Level_1.pack"))
         self.assertEqual(sorted(one), ["/build/sprites/levels/l1/own@2x.png",
@@ -89,10 +92,11 @@ class MakePacksTest(unittest.TestCase):
         two = read_pack(os.path.join(self.packs, "Level_2.pack"))
         self.assertEqual(sorted(two), ["/build/sprites/levels/l2/own@2x.png"])
         # Art two levels name, art a screen wants (also through a skeleton) and art no template
-        # names is there from the start, at the shipped bake only.
+        # names is there from the start, at the shipped bake only; the sandbox's art and bakes
+        # of removed art are not shipped.
         self.assertEqual(self.core_files(), {"levels/both@2x.png", "levels/l2/wing@2x.png",
                                              "ui/gear@2x.png", "levels/l1/solution_only@2x.png",
-                                             "levels/unnamed@2x.png"})
+                                             "levels/unnamed@2x.png", "levels/l0/first@2x.png"})
 
     def test_the_largest_bake_up_to_the_chosen_one_ships(self):
         os.remove(os.path.join(self.sprites, "ui", "gear@2x.png"))
@@ -100,7 +104,7 @@ class MakePacksTest(unittest.TestCase):
         self.assertIn("ui/gear@3x.png", self.core_files())
         self.run_script("--bake", "2")
         self.assertIn("ui/gear.png", self.core_files())  # no 2x bake: the 1x one
-        self.assertNotIn("ui/gear@3x.png", self.core_files())  # the earlier run's files are gone
+        self.assertNotIn("ui/gear@3x.png", self.core_files())
 
 
 if __name__ == "__main__":
