@@ -77,15 +77,19 @@ def largest_bakes(sprite_root, max_bake, wanted):
     return {sprite: path for sprite, (_, path) in best.items()}
 
 
-def level_sprites(content, stage):
-    """Sprite ids the stage's template names, directly or through its skeletons."""
-    text = read(os.path.join(content, "levels", stage + ".json"))
+def named_sprites(content, text):
+    """Sprite ids a JSON text names, directly or through the skeletons it names."""
     ids = sprite_ids(text)
     for skeleton in SKELETON_ID.findall(text):
         path = os.path.join(content, skeleton + ".json")
         if os.path.isfile(path):
             ids |= sprite_ids(read(path))
     return ids
+
+
+def level_sprites(content, stage):
+    """Sprite ids the stage's template names, directly or through its skeletons."""
+    return named_sprites(content, read(os.path.join(content, "levels", stage + ".json")))
 
 
 def shared_sprites(content, level_files):
@@ -102,13 +106,8 @@ def shared_sprites(content, level_files):
                 continue
             if rel.startswith("levels/") and name.endswith(".solution.json"):
                 continue
-            text = read(path)
-            named |= sprite_ids(text)
-            # A skeleton named here (the splash preloads some) is wanted before any level.
-            for skeleton in SKELETON_ID.findall(text):
-                skeleton_file = os.path.join(content, skeleton + ".json")
-                if os.path.isfile(skeleton_file):
-                    named |= sprite_ids(read(skeleton_file))
+            # (A skeleton named here, as the splash preloads some, is wanted before any level.)
+            named |= named_sprites(content, read(path))
     return named
 
 
