@@ -19,6 +19,22 @@ Affine2 QuadFor(const Affine2& toScreen, const Rect& r) {
     return toScreen * Affine2{r.width, 0, 0, r.height, r.x, r.y};
 }
 
+// Width of the widest word (runs between spaces and line breaks) on one line at `size`.
+float WidestWord(const std::string& text, float size) {
+    float widest = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find_first_of(" \n", start), text.size());
+        if (end > start)
+            widest = std::max(
+                widest,
+                FontService::MeasureText(std::string_view(text).substr(start, end - start), size, 0)
+                    .x);
+        start = end + 1;
+    }
+    return widest;
+}
+
 // Screen-space bounding box of an element-space rectangle.
 Rect ScreenBounds(const Affine2& toScreen, const Rect& r) {
     const Vector2 p[4] = {
@@ -226,7 +242,10 @@ float Text::EffectiveFontSize() const {
         const int mid = (lo + hi) / 2;
         const Vector2 m =
             FontService::MeasureText(text, static_cast<float>(mid), wrap ? r.width : 0);
-        if (m.x <= r.width + 0.5f && m.y <= r.height + 0.5f) {
+        // Wrapping breaks a word that is wider than the line inside it ("PORTUGUÊ" / "S"):
+        // a size only fits when every word fits on a line of its own.
+        const bool wordsFit = !wrap || WidestWord(text, static_cast<float>(mid)) <= r.width + 0.5f;
+        if (m.x <= r.width + 0.5f && m.y <= r.height + 0.5f && wordsFit) {
             best = mid;
             lo = mid + 1;
         } else {

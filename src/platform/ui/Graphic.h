@@ -105,7 +105,8 @@ class Text final : public Graphic {
     float fontSize = 32;  // canvas units
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;  // wrap at the rectangle's width; false lets lines run past it
-    // Shrinks (or grows) the font between the two sizes so the text fits its rectangle.
+    // Shrinks (or grows) the font between the two sizes so the text fits its rectangle
+    // without a word broken over two lines.
     bool resizeTextForBestFit = false;
     float resizeTextMinSize = 10;
     float resizeTextMaxSize = 40;

@@ -2,7 +2,9 @@
 // opacity, clipping inside masks, text runs, and canvases ordered by sortingOrder.
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "UiTestKit.h"
 #include "platform/render/SoftwareRaster.h"
@@ -185,6 +187,54 @@ TEST_F(CanvasTest, TextBecomesARunInItsRectangleAtTheScreenFontSize) {
     EXPECT_NEAR(run.color.a, 0.5f, 1e-6f);
     text->text.clear();
     EXPECT_TRUE(Build().texts().empty());
+}
+
+TEST_F(CanvasTest, BestFitShrinksAWordTooWideForTheLineInsteadOfBreakingIt) {
+    struct Case {
+        const char* what;
+        const char* text;
+        float width;
+        bool wrapsAtSpaces;  // the fitted size still needs more than one line
+    };
+    const Case cases[] = {
+        {"one word wider than the line at the largest size", "PORTUGUÊS", 200, false},
+        {"two words, one too wide", "BAHASA INDONESIA", 200, true},
+        {"short words keep the largest size that wraps between them",
+         "Tap a star to rate us and tell your friends", 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* label = Element(c.what, canvasObject, {0, 0}, {c.width, 400});
+        Text* text = label->AddComponent<Text>();
+        text->text = c.text;
+        text->resizeTextForBestFit = true;
+        text->resizeTextMinSize = 10;
+        text->resizeTextMaxSize = 60;
+        const float size = text->EffectiveFontSize();
+        std::string word;
+        float widest = 0, widestAtNext = 0;
+        for (const char* p = c.text;; ++p) {
+            if (*p == ' ' || *p == 0) {
+                widest = std::max(widest, FontService::MeasureText(word, size).x);
+                widestAtNext = std::max(widestAtNext, FontService::MeasureText(word, size + 1).x);
+                word.clear();
+                if (*p == 0) break;
+            } else {
+                word += *p;
+            }
+        }
+        EXPECT_LE(widest, c.width + 0.5f);
+        // The largest such size: one more and a word, or the whole text, no longer fits.
+        if (size < 60) {
+            EXPECT_TRUE(widestAtNext > c.width + 0.5f ||
+                        FontService::MeasureText(c.text, size + 1, c.width).y > 400.5f);
+        }
+        EXPECT_EQ(FontService::MeasureText(c.text, size, c.width).y >
+                      FontService::MeasureText(c.text, size, 0).y + 0.5f,
+                  c.wrapsAtSpaces);
+    }
+    // The single long word is the case wrapping alone used to fit at the largest size.
+    EXPECT_GT(FontService::MeasureText("PORTUGUÊS", 60).x, 200);
 }
 
 TEST_F(CanvasTest, SlicedImageKeepsCornersAndStretchesTheMiddle) {
