@@ -70,8 +70,10 @@ web-test: web
 web-measure: web
 	@node web/test/measure.mjs
 
-# Every benchmark, then the ratios against their peers and floors measured in the same run.
+# Every benchmark, then the ratios against their peers and floors measured in the same run
+# (the window rows run on a virtual display: xvfb and xauth).
 bench: deps
+	@bash tools/install-deps.sh xvfb xauth
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target pw_bench
 	./build/release/pw_bench $(BENCH_ARGS)
