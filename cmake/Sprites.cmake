@@ -15,8 +15,12 @@ else()
     string(REGEX REPLACE "\\.svg$" "" rel_stem ${rel})
     get_filename_component(png_dir ${CMAKE_BINARY_DIR}/${rel} DIRECTORY)
     # 1x (the SVG's own size, about 100 pixels per world unit) and the 2x and 3x bakes that
-    # large and high-density screens load (SpriteRegistry picks one from the screen).
-    foreach(scale 1 2 3)
+    # large and high-density screens load (SpriteRegistry picks one from the screen); a build
+    # may list fewer in PW_BAKE_SCALES.
+    if(NOT PW_BAKE_SCALES)
+      set(PW_BAKE_SCALES 1 2 3)
+    endif()
+    foreach(scale ${PW_BAKE_SCALES})
       if(scale EQUAL 1)
         set(png ${CMAKE_BINARY_DIR}/${rel_stem}.png)
       else()
