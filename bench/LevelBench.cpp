@@ -4,90 +4,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
-#include <string>
 
+#include "GameScene.h"
 #include "data/DataManager.h"
 #include "foundation/EventDispatcher.h"
 #include "levelflow/GameCoreManager.h"
 #include "levelflow/LevelManager.h"
-#include "platform/core/Content.h"
-#include "platform/core/Log.h"
-#include "platform/core/World.h"
-#include "platform/serialize/SceneLoader.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Prefs.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using bench::BenchWorld;
+using bench::GameScene;
 using Clock = std::chrono::steady_clock;
-
-// A world in a fresh data folder; removed with everything in it.
-class BenchWorld {
-  public:
-    BenchWorld() {
-        char pattern[] = "/tmp/pw-levelbench-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        engine::DataFolder::SetOverride(folder_);
-        engine::Prefs::ResetForTests();
-        engine::Log::SetConsoleEnabled(getenv("PW_BENCH_LOG") != nullptr);
-        world.emplace();
-    }
-    ~BenchWorld() {
-        world.reset();
-        engine::Prefs::ResetForTests();
-        engine::DataFolder::Reset();
-        engine::Log::SetConsoleEnabled(true);
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    std::optional<engine::World> world;
-
-  private:
-    fs::path folder_;
-};
-
-// The game scene on a catalogue of Level_1 and Level_2, with Level_1 shown.
-struct GameScene {
-    BenchWorld bench;
-    LevelManager* manager = nullptr;
-    int shown = 0;  // InitLevelInfo posts
-
-    std::string error;  // why the scene is not usable; empty when it is
-
-    GameScene() {
-        engine::LoadedScene loaded =
-            engine::LoadSceneFromFile(engine::Content::Path("scenes/Game.json"));
-        if (!loaded.ok()) {
-            error = loaded.error;
-            return;
-        }
-        DataManager::stagesAsset()->list.resize(2);
-        manager = bench.world->FindObject("LevelManager")->GetComponent<LevelManager>();
-        EventDispatcher::Instance()->RegisterListener(
-            EventID::InitLevelInfo,
-            EventHandler::Function(this, [this](const EventParam&) { ++shown; }));
-        StepUntilShown(1);
-    }
-    void StepUntilShown(int count) {
-        while (shown < count)
-            bench.world->Step();
-    }
-    void Select(int index) {
-        StagesAsset& stages = *DataManager::stagesAsset();
-        stages.list[static_cast<size_t>(index)].isUnlocked = true;
-        DataManager::SetCurrentStage(&stages.list[static_cast<size_t>(index)]);
-    }
-    // One timed frame (wall-clock seconds).
-    double TimedStep() {
-        const auto start = Clock::now();
-        bench.world->Step();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    }
-};
 
 // Level_1 is shown and Level_2 preloaded; the switch to Level_2 takes the preload.
 void BM_LevelSwitchPreloaded(benchmark::State& state) {

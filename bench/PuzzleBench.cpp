@@ -1,56 +1,22 @@
 // Puzzle kinds: the erased share of a 512 x 512 scratch card read on release, one frame of
-// brushing a fast stroke, and the level switch into a drag, erase and magnifier level (the
-// longest frame from InitLevel to the new level's first frames, draw list included).
+// brushing a fast stroke, and the level switch into a level of each kind (the longest frame from
+// InitLevel to ten frames after the new level's first, template loaded, not preloaded, draw list
+// built and sprites decoded).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 
-#include "data/DataManager.h"
+#include "GameScene.h"
 #include "foundation/EventDispatcher.h"
 #include "levelflow/LevelManager.h"
-#include "platform/backend/headless/OffscreenServices.h"
-#include "platform/core/Content.h"
-#include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/ScratchCard.h"
-#include "platform/serialize/SceneLoader.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Prefs.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-class BenchWorld {
-  public:
-    BenchWorld() {
-        char pattern[] = "/tmp/pw-puzzlebench-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        engine::DataFolder::SetOverride(folder_);
-        engine::Prefs::ResetForTests();
-        engine::Log::SetConsoleEnabled(getenv("PW_BENCH_LOG") != nullptr);
-        world.emplace();
-    }
-    ~BenchWorld() {
-        world.reset();
-        engine::Prefs::ResetForTests();
-        engine::DataFolder::Reset();
-        engine::Log::SetConsoleEnabled(true);
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    std::optional<engine::World> world;
-
-  private:
-    fs::path folder_;
-};
+using bench::BenchWorld;
+using bench::GameScene;
 
 // A 512 x 512 card at 100 texels per unit (5.12 units wide), brush radius 0.4 units.
 engine::ScratchCard* MakeCard() {
@@ -93,56 +59,10 @@ void BM_ScratchCardFastStrokeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ScratchCardFastStrokeFrame)->Unit(benchmark::kMicrosecond);
 
-// The game scene on a catalogue of Level_1 and one level of the kind under test.
-struct GameScene {
-    BenchWorld bench;
-    std::optional<engine::RenderSystem> render;
-    int shown = 0;
-    std::string error;
-
-    explicit GameScene(const std::string& levelName) {
-        engine::LoadedScene loaded =
-            engine::LoadSceneFromFile(engine::Content::Path("scenes/Game.json"));
-        if (!loaded.ok()) {
-            error = loaded.error;
-            return;
-        }
-        render.emplace(*bench.world);
-        // Real sprite pixels, as the game decodes them on first use (a card copies its cover's).
-        if (!engine::ImageIO::codec()) engine::ImageIO::SetCodec(engine::MakeSdlImageCodec());
-        auto& list = DataManager::stagesAsset()->list;
-        auto it = std::find_if(list.begin(), list.end(),
-                               [&](const StageData& s) { return s.name == levelName; });
-        if (it == list.end()) {
-            error = levelName + " is not in the catalogue";
-            return;
-        }
-        StageData level = *it;
-        list.resize(2);
-        level.index = 1;
-        list[1] = level;
-        EventDispatcher::Instance()->RegisterListener(
-            EventID::InitLevelInfo,
-            EventHandler::Function(this, [this](const EventParam&) { ++shown; }));
-        while (shown < 1)
-            bench.world->Step();
-    }
-    void Select(int index) {
-        StagesAsset& stages = *DataManager::stagesAsset();
-        stages.list[static_cast<size_t>(index)].isUnlocked = true;
-        DataManager::SetCurrentStage(&stages.list[static_cast<size_t>(index)]);
-    }
-    double TimedStep() {
-        const auto start = Clock::now();
-        bench.world->Step();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    }
-};
-
 // Switches from Level_1 into the kind's level without a preload (the slower case) and keeps
 // the longest frame of the switch and of the level's first ten frames.
-void LevelSwitchInto(benchmark::State& state, const std::string& levelName) {
-    GameScene scene(levelName);
+void BM_LevelSwitchIntoKind(benchmark::State& state, const char* stage) {
+    GameScene scene(stage, /*drawn=*/true);
     if (!scene.error.empty()) {
         state.SkipWithError(scene.error.c_str());
         return;
@@ -152,12 +72,9 @@ void LevelSwitchInto(benchmark::State& state, const std::string& levelName) {
         state.PauseTiming();
         scene.Select(0);
         EventDispatcher::Instance()->PostEvent(EventID::InitLevel);
-        const int back = scene.shown + 1;
-        while (scene.shown < back)
-            scene.bench.world->Step();
-        scene.bench.world->RunFor(1.1);  // Level_1's preload of the next level lands
-        auto* manager = scene.bench.world->FindObject("LevelManager")->GetComponent<LevelManager>();
-        manager->nextLevel.reset();  // measure the load, not the preload
+        scene.StepUntilShown(scene.shown + 1);
+        scene.bench.world->RunFor(1.1);    // Level_1's preload of the next level lands
+        scene.manager->nextLevel.reset();  // measure the load, not the preload
         scene.Select(1);
         const int target = scene.shown + 1;
         state.ResumeTiming();
@@ -171,17 +88,23 @@ void LevelSwitchInto(benchmark::State& state, const std::string& levelName) {
     state.counters["longest_frame_ms"] = longestFrame * 1000.0;
 }
 
-void BM_LevelSwitchIntoDrag(benchmark::State& state) {
-    LevelSwitchInto(state, "Level_4");
-}
-void BM_LevelSwitchIntoErase(benchmark::State& state) {
-    LevelSwitchInto(state, "Level_5");
-}
-void BM_LevelSwitchIntoMagnifier(benchmark::State& state) {
-    LevelSwitchInto(state, "Level_6");
-}
-BENCHMARK(BM_LevelSwitchIntoDrag)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_LevelSwitchIntoErase)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_LevelSwitchIntoMagnifier)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_LevelSwitchIntoKind, Drag, "Level_4")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_LevelSwitchIntoKind, Erase, "Level_5")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_LevelSwitchIntoKind, Magnifier, "Level_6")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_LevelSwitchIntoKind, Find, "Level_10")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_LevelSwitchIntoKind, Option, "Level_11")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_LevelSwitchIntoKind, Drawing, "Level_12")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
