@@ -63,13 +63,7 @@ Tween TweenManager::CreateTransform(Transform* transform, detail::TransformPrope
     auto& k = m.K(s);
     for (int i = 0; i < c.dims; ++i)
         k.end[i] = end[i];
-    c.transform = transform;
-    k.subjectLife = transform->lifeline();
-    k.targetLife = transform->lifeline();
-    c.subject = k.subjectLife.get();
-    c.target = k.targetLife.get();
-    Impl::Classify(c);
-    return Tween({s, c.serial});
+    return m.FinishOnTransform(s, transform);
 }
 
 Tween TweenManager::CreateShake(Transform* transform, float duration, Vector3 strength, int vibrato,
@@ -95,13 +89,7 @@ Tween TweenManager::CreateShake(Transform* transform, float duration, Vector3 st
     if (fadeOut) c.flags |= kFadeOut;
     m.rng = SplitMix(m.rng);
     k.seed = m.rng;
-    c.transform = transform;
-    k.subjectLife = transform->lifeline();
-    k.targetLife = transform->lifeline();
-    c.subject = k.subjectLife.get();
-    c.target = k.targetLife.get();
-    Impl::Classify(c);
-    return Tween({s, c.serial});
+    return m.FinishOnTransform(s, transform);
 }
 
 TweenSequence TweenManager::CreateSequence() {

@@ -257,6 +257,8 @@ struct TweenManager::Impl {
     }
 
     // --- values, transforms and shakes (TweenTargets.cpp) --------------------------------
+    // Binds slot `s` to the transform it moves and hands out its handle.
+    Tween FinishOnTransform(std::uint32_t s, Transform* transform);
 
     static void ReadTransform(const Core& c, float* out);
     static void WriteTransform(const Core& c, const float* v);

@@ -199,4 +199,17 @@ bool TweenManager::Impl::RenderLeaf(std::uint32_t s, double tl) {
     return done;
 }
 
+// A tween that moves `transform` (its subject and its target): it ends with the transform.
+Tween TweenManager::Impl::FinishOnTransform(std::uint32_t s, Transform* transform) {
+    auto& c = C(s);
+    auto& k = K(s);
+    c.transform = transform;
+    k.subjectLife = transform->lifeline();
+    k.targetLife = transform->lifeline();
+    c.subject = k.subjectLife.get();
+    c.target = k.targetLife.get();
+    Classify(c);
+    return Tween({s, c.serial});
+}
+
 }  // namespace engine
