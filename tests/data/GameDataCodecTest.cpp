@@ -184,38 +184,10 @@ nrbf::Value GeneralGraph(const GameData& data) {
     for (const StageData& s : data.stages) {
         const int unlock = static_cast<int>(s.unlockType);
         if (!enums.count(unlock)) enums[unlock] = Enum(unlock);
-        items.push_back(
-            nrbf::ClassBuilder("StageData", kLib)
-                .Int32("level", s.level)
-                .Single("percentPass", s.percentPass)
-                .Int32("failCount", s.failCount)
-                .Int32("winCount", s.winCount)
-                .String("name", s.name)
-                .String("id", s.id)
-                .String("idThumb", s.idThumb)
-                .Int32("index", s.index)
-                .String("description", s.description)
-                .Member("unlockType", nrbf::TypeInfo::Class("UnlockType", kLib), enums[unlock])
-                .Int32("unlockPrice", s.unlockPrice)
-                .Bool("isUnlocked", s.isUnlocked)
-                .Bool("isSelected", s.isSelected)
-                .Int32("count", s.count)
-                .Int32("countHit", s.countHit)
-                .Int32("unlockPay", s.unlockPay)
-                .Build());
+        items.push_back(savetest::StageRecord(s, enums[unlock]));
     }
     nrbf::Value user;
-    if (const UserData* u = data.user.get()) {
-        user = nrbf::ClassBuilder("UserData", kLib)
-                   .Bool("_isRemovedAds", u->isRemovedAds())
-                   .Int32("_brainPoint", u->brainPoint())
-                   .Int32("_currentIndexReward", u->currentIndexReward())
-                   .String("_dayReceiveDailyReward", u->dayReceiveDailyReward())
-                   .String("_dayOpenApp", u->dayOpenApp())
-                   .Bool("_isReceivedDailyReward", u->isReceivedDailyReward())
-                   .Bool("_isLockCheckIndex", u->isLockCheckIndex())
-                   .Build();
-    }
+    if (const UserData* u = data.user.get()) user = savetest::UserRecord(*u);
     nrbf::ListOptions list;
     list.capacity = static_cast<std::int32_t>(items.size());
     list.version = 0;
