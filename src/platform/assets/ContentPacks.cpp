@@ -70,10 +70,4 @@ bool ContentPacks::Settled(const std::string& name) {
     return it == s.packs.end() || it->second != PackState::Fetching;
 }
 
-bool ContentPacks::Fetching(const std::string& name) {
-    const State& s = S();
-    auto it = s.packs.find(name);
-    return s.fetcher && it != s.packs.end() && it->second == PackState::Fetching;
-}
-
 }  // namespace engine

@@ -31,8 +31,6 @@ class ContentPacks {
     static void Request(const std::string& name);
     // True when nothing more will arrive for `name`: installed, failed, or no fetcher.
     static bool Settled(const std::string& name);
-    // True while `name` is on its way.
-    static bool Fetching(const std::string& name);
 };
 
 }  // namespace engine
