@@ -2,11 +2,11 @@
 // and emitted.
 #include <benchmark/benchmark.h>
 
-#include "platform/core/World.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/SpriteMask.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/world2d/Camera.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/world2d/Camera.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
-#include "foundation/EventDispatcher.h"
-#include "platform/core/World.h"
+#include "game/foundation/EventDispatcher.h"
+#include "engine/core/World.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Cost of one frame of the object model with many updating components.
 #include <benchmark/benchmark.h>
 
-#include "platform/core/World.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -24,11 +24,11 @@ BENCHMARK(BM_Frame1000Objects);
 
 }  // namespace
 
-#include "platform/backend/Backend.h"
-#include "platform/core/Content.h"
-#include "platform/input/PointerRouter.h"
-#include "platform/render/Renderer.h"
-#include "platform/serialize/SceneLoader.h"
+#include "engine/backend/Backend.h"
+#include "engine/core/Content.h"
+#include "engine/input/PointerRouter.h"
+#include "engine/render/Renderer.h"
+#include "engine/serialize/SceneLoader.h"
 
 namespace {
 

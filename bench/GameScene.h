@@ -11,17 +11,17 @@
 #include <optional>
 #include <string>
 
-#include "data/DataManager.h"
-#include "foundation/EventDispatcher.h"
-#include "levelflow/LevelManager.h"
-#include "platform/backend/headless/OffscreenServices.h"
-#include "platform/core/Content.h"
-#include "platform/core/Log.h"
-#include "platform/core/World.h"
-#include "platform/render/Renderer.h"
-#include "platform/serialize/SceneLoader.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Prefs.h"
+#include "game/data/DataManager.h"
+#include "game/foundation/EventDispatcher.h"
+#include "game/levelflow/LevelManager.h"
+#include "engine/backend/headless/OffscreenServices.h"
+#include "engine/core/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/serialize/SceneLoader.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Prefs.h"
 
 namespace bench {
 

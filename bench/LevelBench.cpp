@@ -6,10 +6,10 @@
 #include <chrono>
 
 #include "GameScene.h"
-#include "data/DataManager.h"
-#include "foundation/EventDispatcher.h"
-#include "levelflow/GameCoreManager.h"
-#include "levelflow/LevelManager.h"
+#include "game/data/DataManager.h"
+#include "game/foundation/EventDispatcher.h"
+#include "game/levelflow/GameCoreManager.h"
+#include "game/levelflow/LevelManager.h"
 
 namespace {
 

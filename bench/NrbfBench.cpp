@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/storage/nrbf/Reader.h"
-#include "platform/storage/nrbf/Writer.h"
+#include "engine/storage/nrbf/Reader.h"
+#include "engine/storage/nrbf/Writer.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "GameScene.h"
-#include "foundation/EventDispatcher.h"
-#include "levelflow/LevelManager.h"
-#include "platform/core/World.h"
-#include "platform/render/ScratchCard.h"
+#include "game/foundation/EventDispatcher.h"
+#include "game/levelflow/LevelManager.h"
+#include "engine/core/World.h"
+#include "engine/render/ScratchCard.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 
 #include "Ratios.h"
 
-#include "../tests/data/DotNetGameData.h"
-#include "data/DataManager.h"
-#include "data/GameDataCodec.h"
-#include "platform/core/Log.h"
-#include "platform/core/World.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/nrbf/Writer.h"
+#include "../tests/game/data/DotNetGameData.h"
+#include "game/data/DataManager.h"
+#include "game/data/GameDataCodec.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/nrbf/Writer.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -10,8 +10,8 @@
 
 #include "AllocCounter.h"
 #include "Ratios.h"
-#include "platform/core/World.h"
-#include "platform/tween/Tween.h"
+#include "engine/core/World.h"
+#include "engine/tween/Tween.h"
 
 namespace {
 

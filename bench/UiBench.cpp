@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "AllocCounter.h"
-#include "platform/core/World.h"
-#include "platform/render/Renderer.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Layout.h"
-#include "platform/ui/ScrollRect.h"
-#include "ui/UIAnimation.h"
-#include "ui/UIManager.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollRect.h"
+#include "game/ui/UIAnimation.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/storage/nrbf/Reader.h"
-#include "platform/storage/nrbf/Writer.h"
+#include "engine/storage/nrbf/Reader.h"
+#include "engine/storage/nrbf/Writer.h"
 
 namespace {
 

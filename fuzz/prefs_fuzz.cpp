@@ -12,9 +12,9 @@
 #include <string>
 #include <system_error>
 
-#include "platform/core/Log.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Prefs.h"
+#include "engine/core/Log.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Prefs.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Log.h"
-#include "platform/core/World.h"
-#include "platform/serialize/SceneLoader.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/serialize/SceneLoader.h"
 
 namespace {
 

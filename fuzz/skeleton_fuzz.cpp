@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonData.h"
 
 namespace {
 

@@ -11,22 +11,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/DataManager.h"
-#include "data/FileExtend.h"
-#include "levelflow/Level.h"
-#include "levelflow/LevelBus.h"
-#include "platform/core/Application.h"
-#include "platform/core/Content.h"
-#include "platform/core/Log.h"
-#include "platform/core/World.h"
-#include "platform/input/Input.h"
-#include "platform/sdk/SdkPanels.h"
-#include "platform/serialize/SceneLoader.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Selectable.h"
-#include "platform/world2d/Camera.h"
-#include "platform/world2d/Collider2D.h"
-#include "ui/UIAnimation.h"
+#include "game/data/DataManager.h"
+#include "game/data/FileExtend.h"
+#include "game/levelflow/Level.h"
+#include "game/levelflow/LevelBus.h"
+#include "engine/core/Application.h"
+#include "engine/core/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/sdk/SdkPanels.h"
+#include "engine/serialize/SceneLoader.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/world2d/Camera.h"
+#include "engine/world2d/Collider2D.h"
+#include "game/ui/UIAnimation.h"
 
 namespace app {
 namespace {

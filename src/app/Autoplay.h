@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/Solution.h"
-#include "foundation/EventDispatcher.h"
-#include "platform/core/Object.h"
-#include "platform/math/Vector.h"
-#include "platform/sequence/Sequence.h"
+#include "game/foundation/EventDispatcher.h"
+#include "engine/core/Object.h"
+#include "engine/math/Vector.h"
+#include "engine/sequence/Sequence.h"
 
 namespace app {
 

@@ -5,13 +5,13 @@
 #include <map>
 
 #include "app/Lint.h"
-#include "platform/backend/Backend.h"
-#include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/core/Log.h"
-#include "platform/core/World.h"
-#include "platform/render/DrawList.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/Text.h"
+#include "engine/backend/Backend.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Text.h"
 
 namespace app {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Image.h"
+#include "engine/render/Image.h"
 
 namespace app {
 

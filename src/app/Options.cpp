@@ -3,8 +3,8 @@
 
 #include <charconv>
 
-#include "platform/sdk/AdSettings.h"
-#include "platform/sdk/HttpGet.h"
+#include "engine/sdk/AdSettings.h"
+#include "engine/sdk/HttpGet.h"
 
 namespace app {
 namespace {

@@ -2,8 +2,8 @@
 #include "app/ServiceOptions.h"
 
 #include "app/Options.h"
-#include "platform/sdk/Reachability.h"
-#include "platform/sdk/SdkRuntime.h"
+#include "engine/sdk/Reachability.h"
+#include "engine/sdk/SdkRuntime.h"
 
 namespace app {
 

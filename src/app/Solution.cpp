@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Content.h"
+#include "engine/core/Content.h"
 
 namespace app {
 namespace {

@@ -11,7 +11,7 @@
 // The game never reads these files.
 #pragma once
 
-#include "platform/core/World.h"
+#include "engine/core/World.h"
 
 #include <filesystem>
 #include <optional>
@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math/Vector.h"
+#include "engine/math/Vector.h"
 
 namespace app {
 

@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdio>
 
-#include "../levelflow/LevelFlowFixture.h"
-#include "platform/core/Application.h"
+#include "../game/levelflow/LevelFlowFixture.h"
+#include "engine/core/Application.h"
 
 namespace {
 

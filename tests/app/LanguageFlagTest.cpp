@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "../platform/storage/TempFolder.h"
+#include "../engine/storage/TempFolder.h"
 
 namespace {
 

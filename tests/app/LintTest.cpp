@@ -9,10 +9,10 @@
 #include <set>
 #include <sstream>
 
-#include "../platform/storage/TempFolder.h"
+#include "../engine/storage/TempFolder.h"
 #include "app/ContactSheet.h"
-#include "platform/backend/Backend.h"
-#include "platform/core/Content.h"
+#include "engine/backend/Backend.h"
+#include "engine/core/Content.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "../platform/storage/TempFolder.h"
+#include "../engine/storage/TempFolder.h"
 
 namespace {
 

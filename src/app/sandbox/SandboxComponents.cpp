@@ -1,9 +1,9 @@
 // Sandbox behaviours: a sequence driving tweens, and pointer following.
 #include "app/sandbox/SandboxComponents.h"
 
-#include "platform/input/Input.h"
-#include "platform/tween/Tween.h"
-#include "platform/world2d/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/tween/Tween.h"
+#include "engine/world2d/Camera.h"
 
 using engine::Tweens;
 

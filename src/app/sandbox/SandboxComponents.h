@@ -1,9 +1,9 @@
 // Small behaviours of the sandbox scene that show the engine at work.
 #pragma once
 
-#include "platform/core/Object.h"
-#include "platform/sequence/Sequence.h"
-#include "platform/serialize/Reflect.h"
+#include "engine/core/Object.h"
+#include "engine/sequence/Sequence.h"
+#include "engine/serialize/Reflect.h"
 
 // Pulses its object every `period` seconds of game time, and turns it if `spinSeconds` > 0.
 class SandboxPulse : public engine::Behaviour {

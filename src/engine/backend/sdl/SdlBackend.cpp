@@ -1,0 +1,789 @@
+// SDL2 window back-end: draw list to SDL_Renderer geometry straight into the window, masks via
+// off-screen passes, mouse, key and window events to the engine.
+#include "engine/backend/sdl/SdlBackend.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/backend/posix/DesktopLauncher.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Sprite.h"
+#include "engine/world2d/Screen.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMinWidth = 270, kMinHeight = 480;  // window points
+constexpr int kCircleSegments = 64;
+// While minimised or hidden the loop sleeps in the event queue this long at most per frame: it
+// wakes for the restore at once and otherwise costs nearly nothing, and it still comes round
+// before the sound queued ahead (at most 0.2 s, see SdlAudio) runs dry, so music plays on.
+constexpr int kHiddenWaitMilliseconds = 100;
+constexpr const char* kIconSprite = "sprites/app/icon";
+// Frames after which the CPU cost per frame is measured (start-up and first uploads excluded).
+constexpr long long kWarmupFrames = 120;
+
+// User plus system CPU seconds of the whole process (every thread, the GL driver's included).
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto sec = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
+// SDL falls back to these when there is no display; they show nothing to a player.
+bool IsDisplaylessDriver(const char* name) {
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+bool AskedForDriver(const char* name) {
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    return wanted && name && SDL_strcasecmp(wanted, name) == 0;
+}
+
+SDL_Color ToSdl(Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+}  // namespace
+
+struct SdlBackend::Gpu {
+    struct Tex {
+        SDL_Texture* texture = nullptr;
+        std::uint32_t version = 0;
+        int w = 1, h = 1;
+    };
+    std::unordered_map<TextureId, Tex> textures;
+    std::uint32_t epoch = 0;
+    struct Text {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        int lastUse = 0;
+    };
+    std::unordered_map<std::string, Text> texts;
+    int frameNo = 0;
+
+    SDL_BlendMode keepInside{}, keepOutside{}, premultiplied{};
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    SDL_Texture* batchTexture = nullptr;
+    int batchClip = -2;
+    std::vector<int> maskReady;  // group index -> frameNo when maskTex_ holds it
+
+    // Screen pixels (bottom-left origin, list size) to target pixels (top-left, view size).
+    float sx = 1, sy = 1, targetH = 1;
+    SDL_FPoint Map(Vector2 s) const { return {s.x * sx, targetH - s.y * sy}; }
+};
+
+SdlBackend::ViewRect SdlBackend::FitView(int drawableW, int drawableH) {
+    ViewRect v;
+    drawableW = std::max(drawableW, 1);
+    drawableH = std::max(drawableH, 1);
+    v.h = drawableH;
+    v.w = drawableW;
+    // Wider than 9:16: keep the full height and centre a 9:16 view between bars.
+    if (static_cast<long long>(drawableW) * 16 > static_cast<long long>(drawableH) * 9) {
+        v.w = std::max(1, static_cast<int>(std::lround(drawableH * 9.0 / 16.0)));
+        v.x = (drawableW - v.w) / 2;
+    }
+    return v;
+}
+
+std::unique_ptr<Clock> SdlBackend::CreateClock() {
+    return std::make_unique<RealClock>();
+}
+
+std::unique_ptr<AudioOutput> SdlBackend::OpenAudio() {
+    return SdlAudio::Open();
+}
+
+bool SdlBackend::OpenUrl(const std::string& url, std::string& error) {
+    return DesktopLauncher::Open(url, error);
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // Without a Wayland session the Wayland driver cannot work, and trying it makes the
+        // Wayland library print its own error to the terminal: try the others in SDL's order.
+        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            Log::Error(std::string("cannot open a window (SDL video): ") + SDL_GetError() +
+                       "; run with --headless where there is no display");
+            return nullptr;
+        }
+        b->ownsVideo_ = true;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsDisplaylessDriver(driver) && !AskedForDriver(driver)) {
+        Log::Error(std::string("no display to open a window on (SDL could only start its '") +
+                   driver +
+                   "' video driver; is DISPLAY or WAYLAND_DISPLAY set?): run with --headless "
+                   "to play without a window");
+        return nullptr;  // the destructor closes what was opened
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    b->window_ = SDL_CreateWindow(Application::productName().c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, std::max(width, kMinWidth),
+                                  std::max(height, kMinHeight),
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!b->window_) {
+        Log::Error(std::string("cannot create the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(b->window_, kMinWidth, kMinHeight);
+    b->SetIcon();
+    b->renderer_ = SDL_CreateRenderer(
+        b->window_, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->renderer_) {
+        Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (const char* file = std::getenv("PW_WINDOW_QUADS_FILE"); file && *file) {
+        b->quadsFile_ = file;
+        b->recordQuads_ = true;
+    }
+    b->gpu_ = std::make_unique<Gpu>();
+    Gpu& g = *b->gpu_;
+    // dst *= mask alpha; dst *= 1 - mask alpha; premultiplied source-over.
+    g.keepInside = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA,
+                                              SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                              SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    g.keepOutside = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    g.premultiplied = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    b->UpdateView();
+    b->EnsureTargets();
+    // Renderers without custom blending (the software renderer) cannot apply masks on the GPU.
+    SDL_Texture* probe =
+        SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 1, 1);
+    const bool customBlending = probe && SDL_SetTextureBlendMode(probe, g.keepInside) == 0 &&
+                                SDL_SetTextureBlendMode(probe, g.premultiplied) == 0;
+    if (probe) SDL_DestroyTexture(probe);
+    if (!customBlending) {
+        b->softwareFrames_ = true;
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(b->renderer_, &info);
+        Log::Info(std::string("[Backend] renderer ") + (info.name ? info.name : "?") +
+                  " lacks custom blending: frames are drawn on the CPU");
+    }
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    const long long measured = stats_.framesDrawn + stats_.framesSkipped - kWarmupFrames;
+    if (measured > 0 && cpuAtWarmup_ >= 0) {
+        const double msPerFrame = (ProcessCpuSeconds() - cpuAtWarmup_) * 1000.0 / measured;
+        Log::Info("[Backend] " + std::to_string(measured) +
+                  " frames after warm-up: " + std::to_string(msPerFrame) + " ms CPU per frame; " +
+                  std::to_string(stats_.framesDrawn) + " drawn (" +
+                  std::to_string(stats_.offscreenFrames) + " off-screen), " +
+                  std::to_string(stats_.framesSkipped) + " skipped, last frame " +
+                  std::to_string(stats_.lastQuads) + " quads in " +
+                  std::to_string(stats_.lastBatches) + " batches, " +
+                  std::to_string(stats_.uploads) + " texture uploads; view " +
+                  std::to_string(viewW_) + "x" + std::to_string(viewH_));
+    }
+    if (recordQuads_) WriteQuads();
+    ReleaseTextures();
+    for (SDL_Texture* t : {frame_, scratch_, maskTex_, softTex_})
+        if (t) SDL_DestroyTexture(t);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::WriteQuads() const {
+    std::FILE* f = std::fopen(quadsFile_.c_str(), "w");
+    if (!f) {
+        Log::Warning("[Backend] cannot write " + quadsFile_);
+        return;
+    }
+    std::fprintf(f, "view %d %d clear %d %d %d\n", viewW_, viewH_, lastClear_.r, lastClear_.g,
+                 lastClear_.b);
+    for (const RecordedQuad& q : frameQuads_) {
+        std::fprintf(f, "quad %d %d", q.textureW, q.textureH);
+        for (const SDL_Vertex& v : q.corners)
+            std::fprintf(f, " %.2f %.2f %.5f %.5f %d %d %d %d", v.position.x, v.position.y,
+                         v.tex_coord.x, v.tex_coord.y, v.color.r, v.color.g, v.color.b, v.color.a);
+        std::fprintf(f, "\n");
+    }
+    std::fclose(f);
+}
+
+void SdlBackend::ReleaseTextures() {
+    if (!gpu_) return;
+    for (auto& [id, t] : gpu_->textures)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    gpu_->textures.clear();
+    for (auto& [key, t] : gpu_->texts)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    gpu_->texts.clear();
+}
+
+std::uint32_t SdlBackend::windowId() const {
+    return window_ ? SDL_GetWindowID(window_) : 0;
+}
+
+void SdlBackend::SetIcon() {
+    ImageCodec* codec = ImageIO::codec();
+    if (!codec) return;
+    Image icon;
+    std::string error;
+    if (!codec->Decode(SpriteRegistry::PathFor(kIconSprite), icon, error) || icon.empty()) {
+        Log::Warning("[Backend] the window icon cannot be read: " + error);
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
+    SDL_FreeSurface(surface);
+}
+
+void SdlBackend::ToggleFullscreen() {
+    const bool want = !fullscreen_;
+    // Desktop fullscreen keeps the display mode: no flicker, and the view simply grows.
+    if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("[Backend] cannot switch fullscreen: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = want;
+    UpdateView();
+}
+
+void SdlBackend::UpdateView() {
+    int dw = 1, dh = 1, ww = 1, wh = 1;
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    pointScale_ = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+    view_ = FitView(dw, dh);
+    viewW_ = view_.w;
+    viewH_ = view_.h;
+    Screen::SetSize(viewW_, viewH_);
+}
+
+void SdlBackend::EnsureTargets() {
+    // The off-screen textures follow the view's size; they are made when a frame first needs
+    // them (masks, a screenshot), so a window without masks never holds them.
+    if (targetW_ == viewW_ && targetH_ == viewH_) return;
+    for (SDL_Texture** t : {&frame_, &scratch_, &maskTex_, &softTex_})
+        if (*t) SDL_DestroyTexture(*t), *t = nullptr;
+    targetW_ = viewW_;
+    targetH_ = viewH_;
+}
+
+bool SdlBackend::EnsureOffscreen() {
+    if (frame_ && scratch_ && maskTex_) return true;
+    auto make = [&](SDL_Texture*& t) {
+        if (!t)
+            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                  targetW_, targetH_);
+        if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        return t != nullptr;
+    };
+    if (!make(frame_) || !make(scratch_) || !make(maskTex_)) {
+        Log::Error(std::string("cannot create the off-screen frame textures: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(maskTex_, gpu_->keepInside);
+    SDL_SetTextureBlendMode(scratch_, gpu_->premultiplied);
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+bool SdlBackend::ToView(int x, int y, float& vx, float& vy) const {
+    const float px = static_cast<float>(x) * pointScale_ - static_cast<float>(view_.x);
+    const float py = static_cast<float>(y) * pointScale_ - static_cast<float>(view_.y);
+    vx = std::clamp(px, 0.0f, static_cast<float>(viewW_));
+    vy = std::clamp(static_cast<float>(viewH_) - py, 0.0f, static_cast<float>(viewH_));  // y up
+    return px >= 0 && px < static_cast<float>(viewW_) && py >= 0 && py < static_cast<float>(viewH_);
+}
+
+BackendEvents SdlBackend::PollEvents() {
+    BackendEvents ev;
+    SDL_Event e;
+    // Nothing is drawn while minimised: sleep until the system has something to say.
+    bool waited = minimized_ && SDL_WaitEventTimeout(&e, kHiddenWaitMilliseconds) != 0;
+    while (waited || SDL_PollEvent(&e)) {
+        waited = false;
+        switch (e.type) {
+            case SDL_QUIT:
+                ev.quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        if (!minimized_) ev.minimized = true, minimized_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (minimized_) ev.restored = true, minimized_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        ev.focusLost = true;
+                        if (pointerDown_) InputFeed::PointerCancel(), pointerDown_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        ev.focusGained = true;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        UpdateView();
+                        ev.resized = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !pointerDown_) {
+                    float x, y;
+                    // A press on the bars beside the view is not a touch on the game.
+                    if (ToView(e.button.x, e.button.y, x, y)) {
+                        InputFeed::PointerDown({x, y});
+                        pointerDown_ = true;
+                    }
+                }
+                break;
+            case SDL_MOUSEMOTION: {
+                float x, y;
+                ToView(e.motion.x, e.motion.y, x, y);
+                InputFeed::PointerMove({x, y});
+                break;
+            }
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && pointerDown_) {
+                    float x, y;
+                    ToView(e.button.x, e.button.y, x, y);
+                    InputFeed::PointerUp({x, y});
+                    pointerDown_ = false;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                ev.keysPressed.emplace_back(SDL_GetKeyName(e.key.keysym.sym));
+                // Escape is the desktop's back button (AC Back is a phone's, through SDL).
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    InputFeed::Back();
+                if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+                break;
+            default:
+                break;
+        }
+    }
+    // A world torn down resets Screen to its defaults: keep it at the window's view.
+    if (Screen::width() != viewW_ || Screen::height() != viewH_) Screen::SetSize(viewW_, viewH_);
+    return ev;
+}
+
+void SdlBackend::Draw(const DrawList& list) {
+    if (stats_.framesDrawn + stats_.framesSkipped == kWarmupFrames)
+        cpuAtWarmup_ = ProcessCpuSeconds();
+    if (minimized_) {
+        ++stats_.framesSkipped;  // nobody can see it: no drawing, no upload, no present
+        return;
+    }
+    EnsureTargets();
+    lastList_ = &list;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // Bars only when the window is wider than the view; otherwise the frame's own clear is the
+    // only one (each full-window pass costs as much as a full-screen sprite).
+    barsCleared_ = view_.x != 0 || view_.y != 0;
+    if (barsCleared_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // letterbox bars
+        SDL_RenderClear(renderer_);
+    }
+    const SDL_Rect dst{view_.x, view_.y, view_.w, view_.h};
+    const bool masked =
+        std::any_of(list.commands().begin(), list.commands().end(),
+                    [](const DrawCommand& c) { return c.mask != MaskInteraction::None; });
+    // A renderer without custom blending cannot cut masks: those frames are rastered on the CPU.
+    softwareFrame_ = softwareFrames_ && masked;
+    frameInTarget_ = masked;
+    if (softwareFrame_) {
+        DrawSoftware(list);
+        SDL_RenderCopy(renderer_, softTex_, nullptr, &dst);
+    } else if (masked && EnsureOffscreen()) {
+        // Masks cut a run out of an off-screen copy, so the whole frame is drawn off-screen.
+        ++stats_.offscreenFrames;
+        DrawGpu(list, frame_);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frame_, nullptr, &dst);
+    } else {
+        frameInTarget_ = false;  // (masks without their textures are drawn unmasked)
+        DrawGpu(list, nullptr);
+    }
+    SDL_RenderPresent(renderer_);
+    ++stats_.framesDrawn;
+}
+
+void SdlBackend::DrawSoftware(const DrawList& list) {
+    raster_.Draw(list, softFrame_);
+    if (!softTex_ || softW_ != softFrame_.width || softH_ != softFrame_.height) {
+        // The list's size (a resize stretches one frame on the way out).
+        if (softTex_) SDL_DestroyTexture(softTex_);
+        softTex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                     softFrame_.width, softFrame_.height);
+        if (!softTex_) return;
+        SDL_SetTextureBlendMode(softTex_, SDL_BLENDMODE_NONE);
+        softW_ = softFrame_.width;
+        softH_ = softFrame_.height;
+    }
+    SDL_UpdateTexture(softTex_, nullptr, softFrame_.rgba.data(), softFrame_.width * 4);
+}
+
+void SdlBackend::DrawGpu(const DrawList& list, SDL_Texture* target) {
+    Gpu& g = *gpu_;
+    ++g.frameNo;
+    if (g.epoch != Textures::epoch()) {
+        ReleaseTextures();
+        g.epoch = Textures::epoch();
+    }
+    g.sx =
+        list.width() > 0 ? static_cast<float>(targetW_) / static_cast<float>(list.width()) : 1.0f;
+    g.sy =
+        list.height() > 0 ? static_cast<float>(targetH_) / static_cast<float>(list.height()) : 1.0f;
+    g.targetH = static_cast<float>(targetH_);
+    g.maskReady.assign(list.maskGroups().size(), 0);
+
+    auto textureOf = [&](TextureId id) -> Gpu::Tex& {
+        Gpu::Tex& t = g.textures[id];
+        const TextureInfo& info = Textures::Info(id);
+        if (!t.texture || t.version != info.version) {
+            const Image& img = Textures::Pixels(id);
+            if (t.texture && (t.w != img.width || t.h != img.height))
+                SDL_DestroyTexture(t.texture), t.texture = nullptr;
+            if (!t.texture) {
+                t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                              SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+                if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+            }
+            if (t.texture) SDL_UpdateTexture(t.texture, nullptr, img.rgba.data(), img.width * 4);
+            ++stats_.uploads;
+            t.version = info.version;
+            t.w = img.width;
+            t.h = img.height;
+        }
+        return t;
+    };
+
+    int quads = 0, batches = 0;
+    auto flush = [&] {
+        if (!g.verts.empty()) {
+            SDL_RenderGeometry(renderer_, g.batchTexture, g.verts.data(),
+                               static_cast<int>(g.verts.size()), g.indices.data(),
+                               static_cast<int>(g.indices.size()));
+            ++batches;
+        }
+        g.verts.clear();
+        g.indices.clear();
+    };
+    // Back to the frame's target: the window's view (a viewport, so the same coordinates work)
+    // or the off-screen frame.
+    const SDL_Rect viewport{view_.x, view_.y, view_.w, view_.h};
+    auto bindFrame = [&] {
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_RenderSetViewport(renderer_, target ? nullptr : &viewport);
+    };
+    auto setClip = [&](int clip) {
+        if (clip == g.batchClip) return;
+        flush();
+        g.batchClip = clip;
+        if (clip < 0 || static_cast<size_t>(clip) >= list.clips().size()) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            return;
+        }
+        const Rect& r = list.clips()[static_cast<size_t>(clip)];
+        const SDL_FPoint a = g.Map({r.xMin(), r.yMax()});
+        const SDL_Rect rect{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                            static_cast<int>(std::ceil(r.width * g.sx)),
+                            static_cast<int>(std::ceil(r.height * g.sy))};
+        SDL_RenderSetClipRect(renderer_, &rect);
+    };
+    auto useTexture = [&](SDL_Texture* t) {
+        if (t != g.batchTexture) flush();
+        g.batchTexture = t;
+    };
+    auto pushQuad = [&](const Affine2& toScreen, float u0, float v0, float u1, float v1,
+                        SDL_Color col) {
+        const int base = static_cast<int>(g.verts.size());
+        const Vector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const float us[4] = {u0, u1, u1, u0},
+                    vs[4] = {v1, v1, v0, v0};  // v grows downwards in textures
+        for (int i = 0; i < 4; ++i)
+            g.verts.push_back({g.Map(toScreen.Apply(corners[i])), col, {us[i], vs[i]}});
+        for (int i : {0, 1, 2, 0, 2, 3})
+            g.indices.push_back(base + i);
+    };
+    if (recordQuads_ && target == nullptr) frameQuads_.clear();
+    // The quad just pushed, for the window benchmark's floor program (see the header).
+    auto recordLast = [&](int texW, int texH) {
+        if (target != nullptr || g.verts.size() < 4) return;
+        RecordedQuad q;
+        q.textureW = texW;
+        q.textureH = texH;
+        std::copy(g.verts.end() - 4, g.verts.end(), q.corners);
+        frameQuads_.push_back(q);
+    };
+    auto pushDisc = [&](Vector2 centre, float radiusX, float radiusY, const Affine2& toScreen,
+                        SDL_Color col) {
+        const int base = static_cast<int>(g.verts.size());
+        g.verts.push_back({g.Map(toScreen.Apply(centre)), col, {0, 0}});
+        for (int i = 0; i <= kCircleSegments; ++i) {
+            const float a =
+                2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kCircleSegments;
+            const Vector2 p{centre.x + std::cos(a) * radiusX, centre.y + std::sin(a) * radiusY};
+            g.verts.push_back({g.Map(toScreen.Apply(p)), col, {0, 0}});
+            if (i > 0) {
+                g.indices.push_back(base);
+                g.indices.push_back(base + i);
+                g.indices.push_back(base + i + 1);
+            }
+        }
+    };
+
+    auto drawCommand = [&](const DrawCommand& c) {
+        setClip(c.clip);
+        switch (c.kind) {
+            case CommandKind::Quad: {
+                Gpu::Tex& t = textureOf(c.texture);
+                useTexture(t.texture);
+                ++quads;
+                const float w = static_cast<float>(t.w), h = static_cast<float>(t.h);
+                pushQuad(list.ToScreen(c), c.uv.x / w, c.uv.y / h, (c.uv.x + c.uv.width) / w,
+                         (c.uv.y + c.uv.height) / h, ToSdl(c.tint));
+                if (recordQuads_) recordLast(t.w, t.h);
+                break;
+            }
+            case CommandKind::Line: {
+                if (c.payload >= list.lines().size()) break;
+                const LineRun& run = list.lines()[c.payload];
+                if (run.pointCount < 2 ||
+                    run.firstPoint + run.pointCount > list.linePoints().size())
+                    break;
+                useTexture(nullptr);
+                const Affine2 t = list.ToScreen(c.space);
+                std::vector<Vector2> pts(
+                    list.linePoints().begin() + run.firstPoint,
+                    list.linePoints().begin() + run.firstPoint + run.pointCount);
+                if (run.loop) pts.push_back(pts.front());
+                std::vector<float> along(pts.size(), 0.0f);
+                for (size_t i = 1; i < pts.size(); ++i)
+                    along[i] = along[i - 1] + Vector2::Distance(pts[i - 1], pts[i]);
+                const float total = std::max(along.back(), 1e-6f);
+                auto widthAt = [&](size_t i) {
+                    return Mathf::Lerp(run.startWidth, run.endWidth, along[i] / total);
+                };
+                auto colorAt = [&](size_t i) {
+                    return ToSdl(Color::Lerp(run.startColor, run.endColor, along[i] / total));
+                };
+                for (size_t i = 0; i + 1 < pts.size(); ++i) {
+                    const Vector2 a = pts[i], b = pts[i + 1];
+                    const Vector2 n = Vector2{-(b - a).y, (b - a).x}.normalized();
+                    const Vector2 na = n * (widthAt(i) * 0.5f), nb = n * (widthAt(i + 1) * 0.5f);
+                    const int base = static_cast<int>(g.verts.size());
+                    const SDL_Color ca = colorAt(i), cb = colorAt(i + 1);
+                    g.verts.push_back({g.Map(t.Apply(a + na)), ca, {0, 0}});
+                    g.verts.push_back({g.Map(t.Apply(a - na)), ca, {0, 0}});
+                    g.verts.push_back({g.Map(t.Apply(b - nb)), cb, {0, 0}});
+                    g.verts.push_back({g.Map(t.Apply(b + nb)), cb, {0, 0}});
+                    for (int k : {0, 1, 2, 0, 2, 3})
+                        g.indices.push_back(base + k);
+                }
+                // Round joints and caps.
+                for (size_t i = 0; i < pts.size(); ++i) {
+                    const float r = widthAt(i) * 0.5f;
+                    pushDisc(pts[i], r, r, t, colorAt(i));
+                }
+                break;
+            }
+            case CommandKind::Text: {
+                if (c.payload >= list.texts().size()) break;
+                FontService* fonts = FontService::current();
+                const TextRun& run = list.texts()[c.payload];
+                if (!fonts || run.utf8.empty()) break;
+                const Affine2 t = list.ToScreen(c.space);
+                const Vector2 a = t.Apply(run.box.min()), b = t.Apply(run.box.max());
+                const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+                const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+                // Rasterised at target pixels so text stays sharp on high-DPI screens.
+                const float sizePx = run.fontSize * t.lengthScale() * g.sy;
+                const float wrapPx = run.wrap ? (x1 - x0) * g.sx : 0;
+                std::string key = run.utf8 + '\x1f' + std::to_string(std::lround(sizePx)) + '/' +
+                                  std::to_string(std::lround(wrapPx)) + '/' +
+                                  std::to_string(static_cast<int>(run.align));
+                Gpu::Text& txt = g.texts[key];
+                if (!txt.texture) {
+                    Image img;
+                    if (!fonts->Rasterize(run.utf8, sizePx, wrapPx, run.align, img) || img.empty())
+                        break;
+                    txt.texture =
+                        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                          SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+                    if (!txt.texture) break;
+                    SDL_UpdateTexture(txt.texture, nullptr, img.rgba.data(), img.width * 4);
+                    SDL_SetTextureBlendMode(txt.texture, SDL_BLENDMODE_BLEND);
+                    txt.w = img.width;
+                    txt.h = img.height;
+                }
+                txt.lastUse = g.frameNo;
+                // Box and alignment in screen pixels, the texture one texel per target pixel.
+                const float w = static_cast<float>(txt.w) / g.sx,
+                            h = static_cast<float>(txt.h) / g.sy;
+                float left = x0;
+                if (run.align == HorizontalAlign::Center) left = (x0 + x1 - w) * 0.5f;
+                if (run.align == HorizontalAlign::Right) left = x1 - w;
+                float top = y1;
+                if (run.verticalAlign == VerticalAlign::Middle) top = (y0 + y1 + h) * 0.5f;
+                if (run.verticalAlign == VerticalAlign::Bottom) top = y0 + h;
+                useTexture(txt.texture);
+                pushQuad(Affine2{w, 0, 0, h, left, top - h}, 0, 0, 1, 1, ToSdl(c.tint));
+                if (recordQuads_) recordLast(txt.w, txt.h);
+                break;
+            }
+        }
+    };
+
+    auto renderMask = [&](std::int32_t group) {
+        SDL_SetRenderTarget(renderer_, maskTex_);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        if (group >= 0 && static_cast<size_t>(group) < list.maskGroups().size()) {
+            const MaskGroup& mg = list.maskGroups()[static_cast<size_t>(group)];
+            const SDL_Color white{255, 255, 255, 255};
+            g.batchTexture = nullptr;
+            for (std::uint32_t i = mg.first; i < mg.first + mg.count && i < list.masks().size();
+                 ++i) {
+                const MaskRegion& r = list.masks()[i];
+                const Affine2 t = list.ToScreen(r.space) * r.transform;
+                if (r.shape == MaskShape::Rect)
+                    pushQuad(t, 0, 0, 1, 1, white);
+                else
+                    pushDisc({0, 0}, 1, 1, t, white);
+            }
+            flush();
+        }
+    };
+
+    bindFrame();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Color bg = ToSdl(list.clearColor());
+    lastClear_ = bg;
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    if (target || !barsCleared_) {
+        SDL_RenderClear(renderer_);  // the view is the whole target
+    } else {
+        const SDL_Rect all{0, 0, view_.w, view_.h};  // viewport coordinates: the view only
+        SDL_RenderFillRect(renderer_, &all);
+    }
+    g.batchTexture = nullptr;
+    g.batchClip = -2;
+
+    const auto& cmds = list.commands();
+    for (size_t i = 0; i < cmds.size();) {
+        const DrawCommand& c = cmds[i];
+        // The mask passes composite through texture targets; drawn into the window (only when
+        // those textures could not be made) a masked run is drawn as it is.
+        if (c.mask == MaskInteraction::None || !target || !maskTex_ || !scratch_) {
+            drawCommand(c);
+            ++i;
+            continue;
+        }
+        // A run of commands with the same mask: draw them apart, cut them by the mask, then lay
+        // the result over the frame.
+        size_t end = i;
+        while (end < cmds.size() && cmds[end].mask == c.mask && cmds[end].maskGroup == c.maskGroup)
+            ++end;
+        flush();
+        renderMask(c.maskGroup);
+        SDL_SetRenderTarget(renderer_, scratch_);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        g.batchTexture = nullptr;
+        g.batchClip = -2;
+        for (size_t k = i; k < end; ++k)
+            drawCommand(cmds[k]);
+        flush();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetTextureBlendMode(
+            maskTex_, c.mask == MaskInteraction::VisibleInsideMask ? g.keepInside : g.keepOutside);
+        SDL_RenderCopy(renderer_, maskTex_, nullptr, nullptr);
+        bindFrame();
+        SDL_RenderCopy(renderer_, scratch_, nullptr, nullptr);
+        g.batchTexture = nullptr;
+        g.batchClip = -2;
+        i = end;
+    }
+    flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    stats_.lastQuads = quads;
+    stats_.lastBatches = batches;
+
+    for (auto it = g.texts.begin(); it != g.texts.end();) {
+        if (g.frameNo - it->second.lastUse > 120) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = g.texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool SdlBackend::SaveFrame(const std::filesystem::path& png, std::string& error) {
+    ImageCodec* codec = ImageIO::codec();
+    if (!codec) {
+        error = "no image encoder is installed";
+        return false;
+    }
+    if (softwareFrame_) return codec->WritePng(png, softFrame_, error);
+    if (!frameInTarget_) {
+        // The frame went straight to the window, whose pixels are gone after the present:
+        // draw the same list once more off-screen to read it back.
+        if (!lastList_) {
+            error = "no frame has been drawn yet";
+            return false;
+        }
+        if (!EnsureOffscreen()) {
+            error = SDL_GetError();
+            return false;
+        }
+        DrawGpu(*lastList_, frame_);
+    }
+    Image img = Image::Filled(targetW_, targetH_, Color::black());
+    SDL_SetRenderTarget(renderer_, frame_);
+    const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
+                                        targetW_ * 4);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (rc != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    for (size_t i = 3; i < img.rgba.size(); i += 4)
+        img.rgba[i] = 255;  // the frame is opaque
+    return codec->WritePng(png, img, error);
+}
+
+}  // namespace engine

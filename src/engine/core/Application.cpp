@@ -1,0 +1,89 @@
+// Class-level application state with per-build defaults.
+#include "engine/core/Application.h"
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+constexpr RuntimePlatform kBuildPlatform =
+#if defined(__EMSCRIPTEN__)
+    RuntimePlatform::WebGL;
+#elif defined(__ANDROID__)
+    RuntimePlatform::Android;
+#elif defined(__APPLE__) && defined(PW_IOS)
+    RuntimePlatform::IPhonePlayer;
+#else
+    RuntimePlatform::Desktop;
+#endif
+
+struct AppState {
+    RuntimePlatform platform = kBuildPlatform;
+    int targetFrameRate = -1;
+    bool runInBackground = false;
+    std::string version = Application::kDefaultVersion;
+    std::string productName = Application::kDefaultProductName;
+    bool quitRequested = false;
+};
+AppState& State() {
+    static AppState state;
+    return state;
+}
+
+[[maybe_unused]] const bool g_resetRegistered = (RegisterStaticReset(&Application::Reset), true);
+}  // namespace
+
+RuntimePlatform Application::platform() {
+    return State().platform;
+}
+void Application::SetPlatform(RuntimePlatform platform) {
+    State().platform = platform;
+}
+RuntimePlatform Application::buildPlatform() {
+    return kBuildPlatform;
+}
+bool Application::isMobilePlatform() {
+    const RuntimePlatform p = State().platform;
+    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
+}
+
+int Application::targetFrameRate() {
+    return State().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int framesPerSecond) {
+    // Zero and negative values all mean "platform default".
+    State().targetFrameRate = framesPerSecond > 0 ? framesPerSecond : -1;
+}
+
+bool Application::runInBackground() {
+    return State().runInBackground;
+}
+void Application::SetRunInBackground(bool run) {
+    State().runInBackground = run;
+}
+
+const std::string& Application::version() {
+    return State().version;
+}
+void Application::SetVersion(std::string version) {
+    State().version = std::move(version);
+}
+const std::string& Application::productName() {
+    return State().productName;
+}
+void Application::SetProductName(std::string name) {
+    State().productName = std::move(name);
+}
+
+void Application::Quit() {
+    State().quitRequested = true;
+}
+bool Application::quitRequested() {
+    return State().quitRequested;
+}
+
+void Application::Reset() {
+    State() = AppState{};
+}
+
+}  // namespace engine

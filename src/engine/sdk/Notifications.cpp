@@ -1,0 +1,205 @@
+// The local-notifications stand-in with its schedule file.
+#include "engine/sdk/Notifications.h"
+
+#include <algorithm>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/sdk/DamagedFile.h"
+#include "engine/sdk/SdkPanels.h"
+#include "engine/sdk/SdkRuntime.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Files.h"
+
+namespace engine::sdk {
+namespace {
+
+long long ToSeconds(WallTime t) {
+    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+}
+WallTime FromSeconds(long long s) {
+    return WallTime(std::chrono::seconds(s));
+}
+
+class StandInNotifications final : public INotifications {
+  public:
+    void Initialize() override {
+        SdkRuntime::EnsureInstalled();
+        if (initialized_) return;
+        initialized_ = true;
+        LoadSchedule();
+    }
+
+    void RegisterNotificationChannel(const NotificationChannel& channel) override {
+        if (!initialized_) return;
+        channels_[channel.Id] = channel;
+    }
+
+    void CancelAllScheduledNotifications() override {
+        if (!initialized_) return;
+        // Delivered ones stay in the tray (their status stays Delivered); scheduled ones go.
+        std::erase_if(entries_, [](const Notifications::Entry& e) { return !e.delivered; });
+        SaveSchedule();
+    }
+
+    NotificationStatus CheckScheduleStatus(int id) const override {
+        if (!initialized_) return NotificationStatus::Unavailable;
+        for (const auto& e : entries_)
+            if (e.id == id)
+                return e.delivered ? NotificationStatus::Delivered : NotificationStatus::Scheduled;
+        return NotificationStatus::Unknown;
+    }
+
+    void SendNotificationWithExplicitID(const LocalNotification& n, const std::string& channelId,
+                                        int id) override {
+        if (!Usable(channelId)) return;
+        std::erase_if(entries_, [id](const Notifications::Entry& e) { return e.id == id; });
+        entries_.push_back({id, channelId, n, false});
+        SaveSchedule();
+    }
+
+    void UpdateScheduledNotification(int id, const LocalNotification& n,
+                                     const std::string& channelId) override {
+        if (!Usable(channelId)) return;
+        for (auto& e : entries_)
+            if (e.id == id && !e.delivered) {
+                e.channel = channelId;
+                e.notification = n;
+                SaveSchedule();
+                return;
+            }
+        Log::Warning("[Notifications] nothing scheduled under id " + std::to_string(id));
+    }
+
+    void Tick() {
+        if (!initialized_) return;
+        const WallTime now = DeviceClock::Now();
+        bool changed = false;
+        for (auto& e : entries_) {
+            if (e.delivered || e.notification.FireTime > now) continue;
+            e.delivered = true;
+            changed = true;
+            ShowNotificationBanner(e.notification.Title, e.notification.Text);
+        }
+        if (changed) SaveSchedule();
+    }
+
+    std::vector<Notifications::Entry> entries() const { return entries_; }
+    void Reset() { *this = StandInNotifications(); }
+
+  private:
+    bool Usable(const std::string& channelId) const {
+        if (!initialized_) {
+            Log::Warning("[Notifications] used before Initialize");
+            return false;
+        }
+        if (!channels_.contains(channelId)) {
+            Log::Warning("[Notifications] unknown channel \"" + channelId + "\"");
+            return false;
+        }
+        return true;
+    }
+
+    void LoadSchedule() {
+        entries_.clear();
+        const std::filesystem::path file = DataFolder::Join(Notifications::kFileName);
+        FileValue<std::string> read = ReadFileText(file);
+        if (!read) {
+            if (!read.notFound()) Log::Warning("[Notifications] " + read.error);
+            return;
+        }
+        std::string why;
+        nlohmann::json doc = nlohmann::json::parse(read.value, nullptr, false);
+        if (doc.is_discarded() || !doc.is_object() || !doc.contains("notifications") ||
+            !doc["notifications"].is_array()) {
+            why = "not a schedule document";
+        } else {
+            try {
+                for (const auto& j : doc["notifications"]) {
+                    Notifications::Entry e;
+                    e.id = j.at("id").get<int>();
+                    e.channel = j.at("channel").get<std::string>();
+                    e.notification.Title = j.at("title").get<std::string>();
+                    e.notification.Text = j.at("text").get<std::string>();
+                    e.notification.SmallIcon = j.value("smallIcon", "");
+                    e.notification.LargeIcon = j.value("largeIcon", "");
+                    e.notification.FireTime = FromSeconds(j.at("fireTime").get<long long>());
+                    e.notification.RepeatIntervalSeconds = j.value("repeatSeconds", 0LL);
+                    e.delivered = j.value("delivered", false);
+                    entries_.push_back(std::move(e));
+                }
+            } catch (const std::exception& ex) {
+                why = ex.what();
+                entries_.clear();
+            }
+        }
+        if (!why.empty()) MoveDamagedAside(file, "Notifications", why);
+    }
+
+    void SaveSchedule() const {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& e : entries_)
+            list.push_back({{"id", e.id},
+                            {"channel", e.channel},
+                            {"title", e.notification.Title},
+                            {"text", e.notification.Text},
+                            {"smallIcon", e.notification.SmallIcon},
+                            {"largeIcon", e.notification.LargeIcon},
+                            {"fireTime", ToSeconds(e.notification.FireTime)},
+                            {"fireTimeLocal", DeviceClock::FormatLocal(e.notification.FireTime)},
+                            {"repeatSeconds", e.notification.RepeatIntervalSeconds},
+                            {"delivered", e.delivered}});
+        nlohmann::json doc = {{"version", 1}, {"notifications", list}};
+        FileResult r =
+            WriteFileAtomic(DataFolder::Join(Notifications::kFileName),
+                            doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+        if (!r) Log::Error("[Notifications] cannot save the schedule: " + r.error);
+    }
+
+    bool initialized_ = false;
+    std::map<std::string, NotificationChannel> channels_;
+    std::vector<Notifications::Entry> entries_;
+};
+
+StandInNotifications g_standIn;
+INotifications* g_sdk = &g_standIn;
+
+}  // namespace
+
+const char* NotificationStatusName(NotificationStatus s) {
+    switch (s) {
+        case NotificationStatus::Unavailable:
+            return "Unavailable";
+        case NotificationStatus::Unknown:
+            return "Unknown";
+        case NotificationStatus::Scheduled:
+            return "Scheduled";
+        case NotificationStatus::Delivered:
+            return "Delivered";
+    }
+    return "Unknown";
+}
+
+INotifications& Notifications::Sdk() {
+    return *g_sdk;
+}
+
+void Notifications::Install(INotifications* sdk) {
+    g_sdk = sdk ? sdk : &g_standIn;
+}
+
+std::vector<Notifications::Entry> Notifications::Entries() {
+    return g_standIn.entries();
+}
+
+void Notifications::Tick() {
+    g_standIn.Tick();
+}
+
+void Notifications::Reset() {
+    g_standIn.Reset();
+}
+
+}  // namespace engine::sdk

@@ -1,0 +1,80 @@
+// The owner of the player's persistent state and the game's configuration assets: loads the
+// save on its first frame, merges it into the stage catalogue, announces it, and saves.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/data/DailyRewardData.h"
+#include "game/data/GameConfig.h"
+#include "game/data/GameData.h"
+#include "game/data/Notification.h"
+#include "game/data/StagesAsset.h"
+#include "game/foundation/Singleton.h"
+#include "engine/serialize/Reflect.h"
+
+// Scene fields: "stagesAsset", "dailyRewardData" and "gameConfig" name JSON assets of the
+// content folder (for example "data/Stages" for content/data/Stages.json). They are read in
+// Awake into the catalogue, the reward table and the configuration; an asset that is missing
+// or malformed is logged and leaves the construction defaults (an empty catalogue, an empty
+// reward table, the GameConfig defaults).
+class DataManager : public LazySingleton<DataManager> {
+  public:
+    // Name of the save file, without its extension.
+    static constexpr const char* kSaveName = "GameData";
+
+    // Raised once the save has been read (inside the data manager's first frame).
+    static inline Notification<> OnDataLoaded;
+
+    // Catalogue indices of level-list cells to redraw: the win handling appends, the level
+    // list redraws and clears.
+    std::vector<std::int32_t> needUpdateLevel;
+
+    void Awake() override;
+    void Start() override;
+    void OnApplicationQuit() override;
+
+    // Reads the save, merges the saved stage progress, starts analytics, raises OnDataLoaded
+    // and sets the frame rate. A missing or unreadable save gives a fresh player.
+    void Load();
+    // Copies the catalogue into the player data and writes the save file (nothing before Load).
+    void Save();
+
+    // Deletes the save file and every preference.
+    static void Reset();
+    // Resets the catalogue as shipped, then Reset().
+    void ResetData();
+
+    // Accessors acting on the live data manager; null (or false) when there is none.
+    static GameData* gameData();
+    static std::shared_ptr<UserData> userData();  // null before loading
+    static GameConfig* gameConfig();
+    static StagesAsset* stagesAsset();
+    static DailyRewardData* dailyRewardData();
+    static bool isSetupRemoteConfig();
+    static void SetIsSetupRemoteConfig(bool value);
+
+    // The catalogue's current stage; null without a data manager or with an empty catalogue.
+    static StageData* CurrentStage();
+    static void SetCurrentStage(StageData* stage);
+
+    static void Fields(engine::FieldList<DataManager>& f) {
+        f.Add("stagesAsset", &DataManager::stagesAssetId_)
+            .Add("dailyRewardData", &DataManager::dailyRewardDataId_)
+            .Add("gameConfig", &DataManager::gameConfigId_);
+    }
+
+  private:
+    static DataManager* Live();
+
+    engine::ContentId stagesAssetId_;
+    engine::ContentId dailyRewardDataId_;
+    engine::ContentId gameConfigId_;
+
+    StagesAsset stagesAsset_;
+    DailyRewardData dailyRewardData_;
+    GameConfig gameConfig_;
+    bool isSetupRemoteConfig_ = false;  // set by remote configuration; not saved
+    std::unique_ptr<GameData> gameData_;
+};

@@ -1,0 +1,12 @@
+// The no-internet popup: its retry button probes the network and, once it is back, announces it
+// (which closes the popup).
+#pragma once
+
+#include "game/ui/UICore.h"
+
+class UIPopupInternet : public UICore {
+  public:
+    static void Fields(engine::FieldList<UIPopupInternet>& f) { f.Inherit<UICore>(); }
+
+    void CheckInternet();
+};

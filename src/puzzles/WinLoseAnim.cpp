@@ -1,9 +1,0 @@
-// The fields of a result-scene step as level templates write them.
-#include "puzzles/WinLoseAnim.h"
-
-void WinLoseAnim::Fields(engine::FieldList<WinLoseAnim>& f) {
-    f.Add("anim", &WinLoseAnim::anim)
-        .Add("animName", &WinLoseAnim::animName)
-        .Add("isShow", &WinLoseAnim::isShow)
-        .Add("delay", &WinLoseAnim::delay);
-}

@@ -1,0 +1,229 @@
+// SDL window back-end: the letterboxed view, and a real window on SDL's off-screen video driver:
+// direct and masked drawing, texture uploads, keys, and minimising.
+#if PW_HAVE_SDL
+#include "../../storage/TempFolder.h"
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "../../render/RenderTestScene.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerRouter.h"
+#include "engine/render/SpriteMask.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace engine {
+namespace {
+
+TEST(SdlBackendView, KeepsANineBySixteenOrTallerViewWithBarsWhenWider) {
+    struct Case {
+        int w, h;
+        SdlBackend::ViewRect want;
+    } cases[] = {
+        {540, 960, {0, 0, 540, 960}},       // exactly 9:16
+        {1080, 1920, {0, 0, 1080, 1920}},   // high-DPI drawable
+        {540, 1200, {0, 0, 540, 1200}},     // taller: the whole window
+        {1920, 1080, {656, 0, 608, 1080}},  // landscape: bars left and right
+        {0, 0, {0, 0, 1, 1}},               // minimised to nothing
+    };
+    for (const Case& c : cases) {
+        const SdlBackend::ViewRect v = SdlBackend::FitView(c.w, c.h);
+        EXPECT_EQ(v.x, c.want.x) << c.w << "x" << c.h;
+        EXPECT_EQ(v.y, c.want.y) << c.w << "x" << c.h;
+        EXPECT_EQ(v.w, c.want.w) << c.w << "x" << c.h;
+        EXPECT_EQ(v.h, c.want.h) << c.w << "x" << c.h;
+    }
+}
+
+// The video driver and the GL libraries it loads keep process-lifetime allocations that the
+// leak checker would report; they are not ours, so they are not tracked while SDL video lives.
+struct IgnoreDriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    IgnoreDriverAllocations() {
+        __lsan_disable();
+    }
+    ~IgnoreDriverAllocations() {
+        __lsan_enable();
+    }
+#endif
+};
+
+// A real window on SDL's "offscreen" video driver (no display needed), asked for by name as a
+// test or a server would.
+class SdlWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* saved = std::getenv("SDL_VIDEODRIVER");
+        hadDriver_ = saved != nullptr;
+        if (saved) previous_ = saved;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        InstallOffscreenServices();  // as CreateBackend does: the icon is decoded with it
+        backend = SdlBackend::Open(270, 480);
+        ASSERT_NE(backend, nullptr) << "SDL's offscreen video driver must be available";
+        PointerRouter::Install(world);  // the input step applies what the window fed
+        render = std::make_unique<RenderSystem>(world);
+        testing::AddCamera({0, 0, 1, 1});
+        testing::FlatSprite("test/flat", 2, 2);
+    }
+    void TearDown() override {
+        render.reset();
+        backend.reset();
+        if (hadDriver_)
+            setenv("SDL_VIDEODRIVER", previous_.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
+    void Frame() {
+        backend->PollEvents();
+        world.Step();
+        backend->Draw(render->drawList());
+    }
+    Image Shot() {
+        const auto file =
+            std::filesystem::temp_directory_path() /
+            ("pw_sdl_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
+        std::string error;
+        Image png;
+        EXPECT_TRUE(backend->SaveFrame(file, error)) << error;
+        EXPECT_TRUE(ImageIO::codec()->Decode(file, png, error)) << error;
+        std::filesystem::remove(file);
+        return png;
+    }
+    void PushKey(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = backend->windowId();
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+    void PushWindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = backend->windowId();
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    }
+
+    [[maybe_unused]] IgnoreDriverAllocations ignore_;
+    LogCapture log;  // from before the window opens
+    World world;
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<RenderSystem> render;
+
+  private:
+    bool hadDriver_ = false;
+    std::string previous_;
+};
+
+TEST_F(SdlWindowTest, OpensWithTheGameTitleAndIcon) {
+    SDL_Window* window = SDL_GetWindowFromID(backend->windowId());
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Puzzlewink");
+    EXPECT_FALSE(log.Contains("window icon")) << "the icon sprite was not found or not decoded";
+}
+
+// Masks need the off-screen pass; the frame read back shows the cut.
+TEST_F(SdlWindowTest, DrawsAMaskedSceneOffScreenAndSavesIt) {
+    GameObject* lens = GameObject::Create("lens");
+    lens->AddComponent<SpriteMask>()->shape = SpriteMaskShape::Circle;  // radius 0.5
+    testing::AddSprite("inside", "test/flat", {0, 0, 0}, {0, 1, 0, 1})->maskInteraction =
+        MaskInteraction::VisibleInsideMask;
+    Frame();
+    EXPECT_EQ(backend->stats().offscreenFrames, 1);
+    const Image png = Shot();
+    ASSERT_EQ(png.width, backend->width());
+    ASSERT_EQ(png.height, backend->height());
+    const int cx = png.width / 2, cy = png.height / 2;
+    const int ppu = png.height / 10;
+    EXPECT_EQ(png.ColorAt(cx, cy), (Color{0, 1, 0, 1}));                // inside the lens
+    EXPECT_EQ(png.ColorAt(cx + ppu * 3 / 4, cy), (Color{0, 0, 1, 1}));  // sprite outside the lens
+    EXPECT_EQ(png.ColorAt(2, 2), (Color{0, 0, 1, 1}));
+}
+
+// Frames without masks go straight to the window; a screenshot still gets the frame, and a
+// texture is uploaded once, then again only when its pixels change.
+TEST_F(SdlWindowTest, DrawsStraightToTheWindowAndUploadsTexturesOnlyWhenChanged) {
+    SpriteRenderer* sprite = testing::AddSprite("quad", "test/flat", {0, 0, 0}, {1, 0, 0, 1});
+    Frame();
+    Frame();
+    EXPECT_EQ(backend->stats().offscreenFrames, 0);
+    EXPECT_EQ(backend->stats().framesDrawn, 2);
+    EXPECT_EQ(backend->stats().lastQuads, 1);
+    const long long uploads = backend->stats().uploads;
+    EXPECT_GE(uploads, 1);
+    const Image png = Shot();
+    EXPECT_EQ(png.ColorAt(png.width / 2, png.height / 2), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(png.ColorAt(2, 2), (Color{0, 0, 1, 1}));
+
+    Frame();
+    EXPECT_EQ(backend->stats().uploads, uploads);
+    // A texture whose pixels change at run time (a scratch card) says so through its version.
+    const TextureId id = SpriteRegistry::Get("test/flat")->texture;
+    Textures::SetImage(id, Image::Filled(20, 20, Color{0, 1, 0, 1}));
+    sprite->color = Color::white();
+    Frame();
+    EXPECT_EQ(backend->stats().uploads, uploads + 1);
+    const Image changed = Shot();
+    EXPECT_EQ(changed.ColorAt(changed.width / 2, changed.height / 2), (Color{0, 1, 0, 1}));
+}
+
+// Escape is the back action of the engine; F11 switches fullscreen and back.
+TEST_F(SdlWindowTest, EscapeRaisesBackAndF11TogglesFullscreen) {
+    Frame();
+    PushKey(SDLK_ESCAPE);
+    BackendEvents ev = backend->PollEvents();
+    ASSERT_EQ(ev.keysPressed.size(), 1u);
+    EXPECT_EQ(ev.keysPressed[0], "Escape");
+    world.Step();
+    EXPECT_TRUE(Input::GetBackDown());
+    world.Step();
+    EXPECT_FALSE(Input::GetBackDown());
+
+    EXPECT_FALSE(backend->fullscreen());
+    PushKey(SDLK_F11);
+    backend->PollEvents();
+    EXPECT_TRUE(backend->fullscreen());
+    PushKey(SDLK_F11);
+    backend->PollEvents();
+    EXPECT_FALSE(backend->fullscreen());
+    world.Step();
+    EXPECT_FALSE(Input::GetBackDown());  // F11 is not back
+}
+
+// A minimised (or hidden) window draws nothing until it comes back.
+TEST_F(SdlWindowTest, AMinimisedWindowDrawsNothingUntilRestored) {
+    testing::AddSprite("quad", "test/flat", {0, 0, 0});
+    Frame();
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(backend->PollEvents().minimized);
+    for (int i = 0; i < 3; ++i) {
+        world.Step();
+        backend->Draw(render->drawList());
+    }
+    EXPECT_EQ(backend->stats().framesDrawn, 1);
+    EXPECT_EQ(backend->stats().framesSkipped, 3);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_TRUE(backend->PollEvents().restored);
+    world.Step();
+    backend->Draw(render->drawList());
+    EXPECT_EQ(backend->stats().framesDrawn, 2);
+
+    PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+    EXPECT_TRUE(backend->PollEvents().minimized);
+    backend->Draw(render->drawList());
+    EXPECT_EQ(backend->stats().framesDrawn, 2);
+}
+
+}  // namespace
+}  // namespace engine
+#endif
