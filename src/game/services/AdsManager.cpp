@@ -4,13 +4,13 @@
 #include <chrono>
 #include <exception>
 
-#include "game/audio/UIToggle.h"
-#include "game/data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/sdk/Reachability.h"
 #include "engine/sdk/SdkRuntime.h"
 #include "engine/ui/Button.h"
+#include "game/audio/UIToggle.h"
+#include "game/data/DataManager.h"
 #include "game/services/EnumText.h"
 #include "game/services/FirebaseManager.h"
 #include "game/services/IronHelper.h"
@@ -255,13 +255,11 @@ void AdsManager::ShowVideoReward(AdCallback onSuccess, const std::string& placem
 }
 
 void AdsManager::InterLoad() {
-    if (AdNetwork() == AdMobile::MAX && isInit)
-        if (MaxHelper* max = MaxHelper::instance()) max->InterLoad();
+    if (AdNetwork() == AdMobile::MAX && isInit) MaxHelper::PollInterLoad();
 }
 
 void AdsManager::RewardLoad() {
-    if (AdNetwork() == AdMobile::MAX && isInit)
-        if (MaxHelper* max = MaxHelper::instance()) max->RewardLoad();
+    if (AdNetwork() == AdMobile::MAX && isInit) MaxHelper::PollRewardLoad();
 }
 
 void AdsManager::Init() {

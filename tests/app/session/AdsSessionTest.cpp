@@ -22,5 +22,13 @@ TEST_F(AdsSession, RewardedVideoAndInterstitialBecomeReadySoonAfterStart) {
     EXPECT_TRUE(game->WaitUntil([&] { return game->Active("UI/Daily/Card/Claim"); }, 3.0));
 }
 
+TEST_F(AdsSession, ReadinessQueriesLogALoadOnlyWhenOneIsRequested) {
+    // An idle first start: the daily reward and the HUD ask for readiness every second.
+    game->Advance(60);
+    ASSERT_TRUE(MaxHelper::RewardIsReady);
+    EXPECT_LE(game->LogCount("VideoReward Load"), 2);
+    EXPECT_LE(game->LogCount("Interstitial Load"), 2);
+}
+
 }  // namespace
 }  // namespace session_testing

@@ -53,8 +53,7 @@ std::vector<std::pair<fs::path, std::string>> Snapshot(const fs::path& folder) {
     std::error_code ec;
     for (const auto& e : fs::recursive_directory_iterator(folder, ec))
         if (e.is_regular_file())
-            files.emplace_back(fs::relative(e.path(), folder),
-                               engine::testing::ReadText(e.path()));
+            files.emplace_back(fs::relative(e.path(), folder), engine::testing::ReadText(e.path()));
     return files;
 }
 
