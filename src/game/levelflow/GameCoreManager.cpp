@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "game/data/DataManager.h"
-#include "game/levelflow/LevelBus.h"
 #include "engine/core/Log.h"
-#include "game/puzzles/CheckData.h"
+#include "game/data/DataManager.h"
+#include "game/levelflow/CheckData.h"
+#include "game/levelflow/LevelBus.h"
 #include "game/services/AppsflyerHelper.h"
 #include "game/services/FirebaseManager.h"
 
