@@ -1,6 +1,5 @@
 // The game core on a small catalogue: popup count and input blocking, one win per level, the
 // win handling's order (state, save on disk, then FinishLevel) and the last stage.
-#include "game/levelflow/CheckData.h"
 #include "game/levelflow/GameCoreManager.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include "LevelFlowFixture.h"
 #include "engine/core/Log.h"
 #include "game/data/FileExtend.h"
+#include "game/levelflow/CheckData.h"
 
 using levelflow_testing::EventRecorder;
 
