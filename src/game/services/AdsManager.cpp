@@ -34,6 +34,16 @@ bool g_initRequested = false;  // Init has started the network (once per run)
     return true;
 }();
 
+// The player record cannot see the facade, so the facade hands it the banner recompute.
+void InstallBannerHook() {
+    UserData::bannerAreaUpdate = &AdsManager::UpdateBannerArea;
+}
+[[maybe_unused]] const bool kBannerHookInstalled = [] {
+    InstallBannerHook();
+    engine::RegisterStaticReset(&InstallBannerHook);
+    return true;
+}();
+
 // The notices write to the log; a failing log must not break the ad flow.
 template <class F>
 void Guarded(F&& f) {
