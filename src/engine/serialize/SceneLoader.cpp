@@ -326,7 +326,7 @@ void TreeReader::ApplyObjectKey(const std::string& key, const Json& v, GameObjec
 bool TreeReader::CheckOverride(const Json& o, bool isUser) {
     bool ok = true;
     auto fail = [&](const std::string& key, const std::string& message) {
-        ctx_.Push(key);
+        ctx_.Push(isUser ? key : "." + key);
         ctx_.Fail(message);
         ctx_.Pop();
         ok = false;
@@ -368,16 +368,22 @@ void TreeReader::ReadPieceUse(const Json& j, const std::string& file, GameObject
                               std::vector<PieceScope> scopes) {
     const Json& prefab = j["prefab"];
     std::string id = prefab.is_string() ? prefab.get<std::string>() : std::string();
-    // Until the piece is read its root's name is unknown: messages use the user's name or the id.
-    std::string name = id;
-    if (auto it = j.find("name"); it != j.end() && it->is_string()) name = it->get<std::string>();
-    const std::string where = parentPath.empty() ? name : parentPath + "/" + name;
-    ctx_.SetObject(where);
     auto fail = [&](const std::string& message) {
         ctx_.Push("prefab");
         ctx_.Fail(message);
         ctx_.Pop();
     };
+    // Messages name the object as the user names it, else as the piece does, else by the id.
+    auto where = [&](const Piece* piece) {
+        std::string name = id;
+        if (auto it = j.find("name"); it != j.end() && it->is_string())
+            name = it->get<std::string>();
+        else if (piece && piece->error.empty() && piece->doc.contains("name") &&
+                 piece->doc["name"].is_string())
+            name = piece->doc["name"].get<std::string>();
+        return parentPath.empty() ? name : parentPath + "/" + name;
+    };
+    ctx_.SetObject(where(nullptr));
     if (!prefab.is_string() || id.empty())
         return fail("expected the content id of a piece (\"scenes/pieces/Dim\"), got " +
                     DescribeJson(prefab));
@@ -389,14 +395,19 @@ void TreeReader::ReadPieceUse(const Json& j, const std::string& file, GameObject
         return fail("a cycle of pieces: " + cycle + id);
     }
     if (expanding_.size() >= kMaxPieceDepth)
-        return fail("pieces are nested deeper than " + std::to_string(kMaxPieceDepth) + " levels");
+        return fail("pieces are nested deeper than " + std::to_string(kMaxPieceDepth) +
+                    " levels");
     if (++pieceUses_ > kMaxPieceUses) {
         if (pieceUses_ == kMaxPieceUses + 1)
             fail("the file uses more than " + std::to_string(kMaxPieceUses) + " pieces");
         return;
     }
+    const Piece& piece = LoadPiece(id);
+    ctx_.SetFile(file);
+    ctx_.SetObject(where(&piece));
+    if (!piece.error.empty()) return fail(piece.error);
 
-    PieceUse use{file, where, id, &j, {}, {}};
+    PieceUse use{file, where(&piece), id, &j, {}, {}};
     bool ok = CheckOverride(j, true);
     if (auto it = j.find("overrides"); it != j.end()) {
         ctx_.Push("overrides");
@@ -421,8 +432,6 @@ void TreeReader::ReadPieceUse(const Json& j, const std::string& file, GameObject
         ctx_.Pop();
     }
     if (!ok) return;
-    const Piece& piece = LoadPiece(id);
-    if (!piece.error.empty()) return fail(piece.error);
     use.used.assign(use.overrides.size(), false);
 
     scopes.push_back(PieceScope{&use, std::nullopt});
