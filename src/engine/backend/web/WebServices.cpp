@@ -10,7 +10,9 @@
 #include <cstdlib>
 
 #include "engine/backend/Backend.h"
+#include "engine/backend/FileLock.h"
 #include "engine/backend/ProcessInfo.h"
+#include "engine/backend/QuitSignals.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/web/WebBackend.h"
 #include "engine/core/Log.h"
@@ -192,6 +194,24 @@ bool ThreadsAvailable() {
 bool ProcessIsAlive(long pid) {
     return pid == static_cast<long>(::getpid());  // the page is the only process
 }
+
+// One page runs one game: there is no second process to keep out of the data folder, and the
+// page has no signals.
+FileLockResult LockFile(const std::filesystem::path&) {
+    FileLockResult out;
+    out.handle = 0;
+    return out;
+}
+
+void UnlockFile(int) {}
+
+void InstallQuitSignalHandlers() {}
+
+bool QuitSignalReceived() {
+    return false;
+}
+
+void ClearQuitSignal() {}
 
 void InstallOffscreenServices() {
     if (!ImageIO::codec()) ImageIO::SetCodec(MakeWebImageCodec());
