@@ -11,7 +11,7 @@
 #include "app/ServiceOptions.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/Backend.h"
-#include "engine/backend/QuitSignals.h"
+#include "engine/core/ProcessInfo.h"
 #include "engine/backend/ScreenshotWriter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Content.h"

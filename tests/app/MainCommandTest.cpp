@@ -19,7 +19,7 @@
 #include <string>
 
 #include "../engine/storage/TempFolder.h"
-#include "engine/backend/FileLock.h"
+#include "engine/core/ProcessInfo.h"
 
 namespace {
 

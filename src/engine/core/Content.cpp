@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "engine/backend/ProcessInfo.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessInfo.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/backend/FileLock.h"
+#include "engine/core/ProcessInfo.h"
 #include "engine/core/Log.h"
 
 namespace engine {

@@ -11,7 +11,6 @@
 #include "engine/storage/Prefs.h"
 #include "game/data/FileExtend.h"
 #include "game/data/JsonAsset.h"
-#include "game/services/FirebaseManager.h"
 
 PW_REGISTER_COMPONENT(DataManager);
 
@@ -67,7 +66,7 @@ void DataManager::Load() {
         engine::Log::Info("LoadData in " + ElapsedMs(start));
     }
     gameData_ = std::move(fresh);
-    if (FirebaseManager* analytics = FirebaseManager::Instance()) analytics->Init();
+    if (startAnalytics) startAnalytics();
     OnDataLoaded.Invoke();
     engine::Application::SetTargetFrameRate(60);
 }

@@ -27,6 +27,10 @@ class DataManager : public LazySingleton<DataManager> {
 
     // Raised once the save has been read (inside the data manager's first frame).
     static inline Notification<> OnDataLoaded;
+    // What Load calls between reading the save and OnDataLoaded: the analytics gateway installs
+    // its start-up here (the data layer sits below the services), and again when a world is
+    // torn down.
+    static inline void (*startAnalytics)() = nullptr;
 
     // Catalogue indices of level-list cells to redraw: the win handling appends, the level
     // list redraws and clears.

@@ -1,7 +1,7 @@
 // Where the data folder is found (override, XDG, HOME, no HOME) and that it gets created.
 #include "engine/storage/DataFolder.h"
 
-#include "engine/backend/FileLock.h"
+#include "engine/core/ProcessInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Advisory file locks through flock(2): tied to the open file, released when the process ends.
-#include "engine/backend/FileLock.h"
+#include "engine/core/ProcessInfo.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

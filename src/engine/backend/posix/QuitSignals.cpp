@@ -1,5 +1,5 @@
 // SIGINT, SIGTERM and SIGHUP as quit requests the frame loop sees.
-#include "engine/backend/QuitSignals.h"
+#include "engine/core/ProcessInfo.h"
 
 #include <signal.h>
 
