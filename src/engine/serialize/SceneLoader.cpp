@@ -10,6 +10,7 @@
 #include "engine/core/Content.h"
 #include "engine/serialize/Codecs.h"
 #include "engine/serialize/Reflect.h"
+#include "engine/storage/JsonText.h"
 
 namespace engine {
 namespace {
@@ -119,6 +120,12 @@ LoadedObjects TreeReader::Read(std::string_view text) {
     LoadedObjects out;
     try {
         Json doc;
+        // The readers below walk the tree recursively: a bound on nesting keeps a hostile
+        // file from overflowing the stack.
+        if (std::string why = JsonNestingProblem(text); !why.empty()) {
+            out.error = topFile_ + ": invalid JSON: " + why;
+            return out;
+        }
         try {
             doc = Json::parse(text.begin(), text.end());
         } catch (const Json::parse_error& e) {
@@ -395,8 +402,7 @@ void TreeReader::ReadPieceUse(const Json& j, const std::string& file, GameObject
         return fail("a cycle of pieces: " + cycle + id);
     }
     if (expanding_.size() >= kMaxPieceDepth)
-        return fail("pieces are nested deeper than " + std::to_string(kMaxPieceDepth) +
-                    " levels");
+        return fail("pieces are nested deeper than " + std::to_string(kMaxPieceDepth) + " levels");
     if (++pieceUses_ > kMaxPieceUses) {
         if (pieceUses_ == kMaxPieceUses + 1)
             fail("the file uses more than " + std::to_string(kMaxPieceUses) + " pieces");
@@ -455,6 +461,10 @@ const TreeReader::Piece& TreeReader::LoadPiece(const std::string& id) {
     std::string text = ReadFileText(contentRoot_ / piece.file, error);
     if (!error.empty()) {
         piece.error = piece.file + ": " + error;
+        return piece;
+    }
+    if (std::string why = JsonNestingProblem(text); !why.empty()) {
+        piece.error = piece.file + ": invalid JSON: " + why;
         return piece;
     }
     try {
