@@ -86,17 +86,21 @@ nrbf::Value SaveGraph(const GameData& data) {
         return enums.back().second;
     };
 
+    // Equal texts end up as one string record whatever the instances, so the common ones (empty
+    // texts, an id equal to the name) share an instance and save the allocations.
+    const nrbf::Value empty{std::string()};
+    auto textOf = [&empty](const std::string& t) { return t.empty() ? empty : nrbf::Value(t); };
     std::vector<nrbf::Value> items;
     items.reserve(data.stages.size());
     for (const StageData& s : data.stages) {
-        items.push_back(
-            Record(stageLayout,
-                   {nrbf::Value(s.level), nrbf::Value(s.percentPass), nrbf::Value(s.failCount),
-                    nrbf::Value(s.winCount), nrbf::Value(s.name), nrbf::Value(s.id),
-                    nrbf::Value(s.idThumb), nrbf::Value(s.index), nrbf::Value(s.description),
-                    unlock(s.unlockType), nrbf::Value(s.unlockPrice), nrbf::Value(s.isUnlocked),
-                    nrbf::Value(s.isSelected), nrbf::Value(s.count), nrbf::Value(s.countHit),
-                    nrbf::Value(s.unlockPay)}));
+        const nrbf::Value name = textOf(s.name);
+        items.push_back(Record(
+            stageLayout,
+            {nrbf::Value(s.level), nrbf::Value(s.percentPass), nrbf::Value(s.failCount),
+             nrbf::Value(s.winCount), name, s.id == s.name ? name : textOf(s.id), textOf(s.idThumb),
+             nrbf::Value(s.index), textOf(s.description), unlock(s.unlockType),
+             nrbf::Value(s.unlockPrice), nrbf::Value(s.isUnlocked), nrbf::Value(s.isSelected),
+             nrbf::Value(s.count), nrbf::Value(s.countHit), nrbf::Value(s.unlockPay)}));
     }
 
     nrbf::Value user;
@@ -149,39 +153,54 @@ const nrbf::ClassObject* ExpectObject(const nrbf::Value& v, std::string_view cla
     return obj;
 }
 
-// Member readers: an absent member keeps `fallback`; a member of the wrong kind is damage.
+// Where a record is in the graph, for messages: "GameData.user", "GameData.stages[3]". Built only
+// when something is wrong, so reading a sound save makes no such texts.
+struct Where {
+    std::string_view path;
+    std::size_t index = SIZE_MAX;  // SIZE_MAX: not in a list
+    std::string Text() const {
+        std::string s(path);
+        if (index != SIZE_MAX) s += "[" + std::to_string(index) + "]";
+        return s;
+    }
+};
+
+// Member readers over a record's values by position: an absent member (position -1) keeps
+// `fallback`; a member of the wrong kind is damage.
 class MemberReader {
   public:
-    MemberReader(const nrbf::ClassObject& obj, std::string where)
-        : obj_(obj), where_(std::move(where)) {}
+    MemberReader(const nrbf::ClassObject& obj, Where where) : obj_(obj), where_(where) {}
 
-    std::int32_t Int32(std::string_view name, std::int32_t fallback) const {
-        const nrbf::Value* v = obj_.Find(name);
+    const nrbf::Value* At(int position) const {
+        return position < 0 ? nullptr : &obj_.values[static_cast<std::size_t>(position)];
+    }
+    std::int32_t Int32(std::string_view name, int position, std::int32_t fallback) const {
+        const nrbf::Value* v = At(position);
         if (!v) return fallback;
         if (auto n = v->AsInt32()) return *n;
         WrongKind(name, *v, "an Int32");
     }
-    bool Bool(std::string_view name, bool fallback) const {
-        const nrbf::Value* v = obj_.Find(name);
+    bool Bool(std::string_view name, int position, bool fallback) const {
+        const nrbf::Value* v = At(position);
         if (!v) return fallback;
         if (auto b = v->AsBool()) return *b;
         WrongKind(name, *v, "a Boolean");
     }
-    float Float(std::string_view name, float fallback) const {
-        const nrbf::Value* v = obj_.Find(name);
+    float Float(std::string_view name, int position, float fallback) const {
+        const nrbf::Value* v = At(position);
         if (!v) return fallback;
         if (auto f = v->AsFloat()) return *f;
         WrongKind(name, *v, "a Single");
     }
     // A null string reads as empty.
-    std::string String(std::string_view name) const {
-        const nrbf::Value* v = obj_.Find(name);
+    std::string String(std::string_view name, int position) const {
+        const nrbf::Value* v = At(position);
         if (!v || v->isNull()) return {};
         if (const std::string* s = v->AsString()) return *s;
         WrongKind(name, *v, "a String");
     }
-    UnlockType Unlock(std::string_view name, UnlockType fallback) const {
-        const nrbf::Value* v = obj_.Find(name);
+    UnlockType Unlock(std::string_view name, int position, UnlockType fallback) const {
+        const nrbf::Value* v = At(position);
         if (!v) return fallback;
         std::optional<std::int64_t> n = nrbf::EnumValue(*v);
         if (!n || *n < std::numeric_limits<std::int32_t>::min() ||
@@ -189,38 +208,90 @@ class MemberReader {
             WrongKind(name, *v, "an UnlockType");
         return static_cast<UnlockType>(static_cast<std::int32_t>(*n));
     }
-    const nrbf::Value* Find(std::string_view name) const { return obj_.Find(name); }
-    const std::string& where() const { return where_; }
 
   private:
     [[noreturn]] void WrongKind(std::string_view name, const nrbf::Value& v,
                                 const char* expected) const {
-        Fail(where_ + "." + std::string(name) + " is a " + nrbf::KindName(v.kind()) + ", not " +
-             expected);
+        Fail(where_.Text() + "." + std::string(name) + " is a " + nrbf::KindName(v.kind()) +
+             ", not " + expected);
     }
     const nrbf::ClassObject& obj_;
-    std::string where_;
+    Where where_;
 };
 
-StageData DecodeStage(const nrbf::ClassObject& obj, const std::string& where) {
+// The members a record of some class is read from, and where each sits in a layout. Records of a
+// class share their layout, so the positions are looked up once per layout, not per record.
+template <std::size_t N>
+class Members {
+  public:
+    explicit constexpr Members(std::array<std::string_view, N> names) : names_(names) {}
+
+    const std::array<int, N>& In(const nrbf::ClassLayout& layout) {
+        if (&layout != layout_) {
+            layout_ = &layout;
+            for (std::size_t i = 0; i < N; ++i)
+                at_[i] = layout.IndexOf(names_[i]);
+        }
+        return at_;
+    }
+    std::string_view operator[](std::size_t i) const { return names_[i]; }
+
+  private:
+    std::array<std::string_view, N> names_;
+    const nrbf::ClassLayout* layout_ = nullptr;
+    std::array<int, N> at_{};
+};
+
+enum StageMember {
+    kLevel,
+    kPercentPass,
+    kFailCount,
+    kWinCount,
+    kName,
+    kId,
+    kIdThumb,
+    kIndex,
+    kDescription,
+    kUnlockType,
+    kUnlockPrice,
+    kIsUnlocked,
+    kIsSelected,
+    kCount,
+    kCountHit,
+    kUnlockPay,
+};
+using StageMembers = Members<16>;
+StageMembers StageMemberNames() {
+    return StageMembers({"level", "percentPass", "failCount", "winCount", "name", "id", "idThumb",
+                         "index", "description", "unlockType", "unlockPrice", "isUnlocked",
+                         "isSelected", "count", "countHit", "unlockPay"});
+}
+
+StageData DecodeStage(const nrbf::ClassObject& obj, Where where, StageMembers& members) {
+    const std::array<int, 16>& at = members.In(*obj.layout);
     MemberReader m(obj, where);
+    auto i32 = [&](StageMember k, std::int32_t fallback) {
+        return m.Int32(members[k], at[k], fallback);
+    };
+    auto flag = [&](StageMember k, bool fallback) { return m.Bool(members[k], at[k], fallback); };
+    auto text = [&](StageMember k) { return m.String(members[k], at[k]); };
     StageData s;
-    s.level = m.Int32("level", s.level);
-    s.percentPass = m.Float("percentPass", s.percentPass);
-    s.failCount = m.Int32("failCount", s.failCount);
-    s.winCount = m.Int32("winCount", s.winCount);
-    s.name = m.String("name");
-    s.id = m.String("id");
-    s.idThumb = m.String("idThumb");
-    s.index = m.Int32("index", s.index);
-    s.description = m.String("description");
-    s.unlockType = m.Unlock("unlockType", s.unlockType);
-    s.unlockPrice = m.Int32("unlockPrice", s.unlockPrice);
-    s.isUnlocked = m.Bool("isUnlocked", s.isUnlocked);
-    s.isSelected = m.Bool("isSelected", s.isSelected);
-    s.count = m.Int32("count", s.count);
-    s.countHit = m.Int32("countHit", s.countHit);
-    s.unlockPay = m.Int32("unlockPay", s.unlockPay);
+    s.level = i32(kLevel, s.level);
+    s.percentPass = m.Float(members[kPercentPass], at[kPercentPass], s.percentPass);
+    s.failCount = i32(kFailCount, s.failCount);
+    s.winCount = i32(kWinCount, s.winCount);
+    s.name = text(kName);
+    s.id = text(kId);
+    s.idThumb = text(kIdThumb);
+    s.index = i32(kIndex, s.index);
+    s.description = text(kDescription);
+    s.unlockType = m.Unlock(members[kUnlockType], at[kUnlockType], s.unlockType);
+    s.unlockPrice = i32(kUnlockPrice, s.unlockPrice);
+    s.isUnlocked = flag(kIsUnlocked, s.isUnlocked);
+    s.isSelected = flag(kIsSelected, s.isSelected);
+    s.count = i32(kCount, s.count);
+    s.countHit = i32(kCountHit, s.countHit);
+    s.unlockPay = i32(kUnlockPay, s.unlockPay);
     return s;
 }
 
@@ -241,38 +312,49 @@ std::vector<std::uint8_t> GameDataCodec::Encode(const GameData& data) {
 std::unique_ptr<GameData> GameDataCodec::Decode(std::span<const std::uint8_t> bytes) {
     nrbf::Document doc = nrbf::Read(bytes);
     const nrbf::ClassObject* root = ExpectObject(doc.root, "GameData", "the root");
-    MemberReader game(*root, "GameData");
+    Members<4> gameMembers({"typeMap", "isSetupRemoteConfig", "user", "stages"});
+    const std::array<int, 4>& g = gameMembers.In(*root->layout);
+    MemberReader game(*root, Where{"GameData"});
 
     auto data = std::make_unique<GameData>();
-    data->typeMap = game.Int32("typeMap", data->typeMap);
-    data->isSetupRemoteConfig = game.Bool("isSetupRemoteConfig", data->isSetupRemoteConfig);
+    data->typeMap = game.Int32("typeMap", g[0], data->typeMap);
+    data->isSetupRemoteConfig = game.Bool("isSetupRemoteConfig", g[1], data->isSetupRemoteConfig);
 
-    if (const nrbf::Value* u = game.Find("user")) {
+    if (const nrbf::Value* u = game.At(g[2])) {
         if (u->isNull()) {
             data->user = nullptr;
         } else {
-            MemberReader m(*ExpectObject(*u, "UserData", "GameData.user"), "UserData");
+            const nrbf::ClassObject& record = *ExpectObject(*u, "UserData", "GameData.user");
+            Members<7> userMembers({"_isRemovedAds", "_brainPoint", "_currentIndexReward",
+                                    "_dayReceiveDailyReward", "_dayOpenApp",
+                                    "_isReceivedDailyReward", "_isLockCheckIndex"});
+            const std::array<int, 7>& at = userMembers.In(*record.layout);
+            MemberReader m(record, Where{"UserData"});
             UserData& user = *data->user;
-            user._isRemovedAds = m.Bool("_isRemovedAds", user._isRemovedAds);
-            user._brainPoint = m.Int32("_brainPoint", user._brainPoint);
-            user._currentIndexReward = m.Int32("_currentIndexReward", user._currentIndexReward);
-            user._dayReceiveDailyReward = m.String("_dayReceiveDailyReward");
-            user._dayOpenApp = m.String("_dayOpenApp");
+            user._isRemovedAds = m.Bool(userMembers[0], at[0], user._isRemovedAds);
+            user._brainPoint = m.Int32(userMembers[1], at[1], user._brainPoint);
+            user._currentIndexReward = m.Int32(userMembers[2], at[2], user._currentIndexReward);
+            user._dayReceiveDailyReward = m.String(userMembers[3], at[3]);
+            user._dayOpenApp = m.String(userMembers[4], at[4]);
             user._isReceivedDailyReward =
-                m.Bool("_isReceivedDailyReward", user._isReceivedDailyReward);
-            user._isLockCheckIndex = m.Bool("_isLockCheckIndex", user._isLockCheckIndex);
+                m.Bool(userMembers[5], at[5], user._isReceivedDailyReward);
+            user._isLockCheckIndex = m.Bool(userMembers[6], at[6], user._isLockCheckIndex);
         }
     }
 
-    if (const nrbf::Value* s = game.Find("stages"); s && !s->isNull()) {
+    if (const nrbf::Value* s = game.At(g[3]); s && !s->isNull()) {
         std::optional<std::span<const nrbf::Value>> items = nrbf::ListItems(*s);
         if (!items) Fail("GameData.stages is not a list of StageData");
         data->stages.reserve(items->size());
+        StageMembers stageMembers = StageMemberNames();
         for (size_t i = 0; i < items->size(); ++i) {
             const nrbf::Value& item = (*items)[i];
             if (item.isNull()) continue;  // a null slot carries no stage
-            const std::string where = "GameData.stages[" + std::to_string(i) + "]";
-            data->stages.push_back(DecodeStage(*ExpectObject(item, "StageData", where), where));
+            const Where where{"GameData.stages", i};
+            const nrbf::ClassObject* stage = item.AsObject();
+            if (!stage || ShortName(stage->name()) != "StageData")
+                stage = ExpectObject(item, "StageData", where.Text());  // says what is wrong
+            data->stages.push_back(DecodeStage(*stage, where, stageMembers));
         }
     }
     return data;
