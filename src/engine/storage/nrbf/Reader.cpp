@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/storage/nrbf/LookupTables.h"
 #include "engine/storage/nrbf/Records.h"
 
 namespace engine::nrbf {
@@ -124,6 +123,15 @@ class Parser {
         int32_t id = 0;
         std::size_t offset = 0;
     };
+
+    // A slot that leads to another node: a reference (child kUnresolved until the walk looks
+    // its target up) or an object nested inline (child is its node).
+    struct Edge {
+        uint32_t node;
+        uint32_t slot;
+        uint32_t child;
+    };
+    static constexpr uint32_t kUnresolved = std::numeric_limits<uint32_t>::max() - 1;
 
     // One member or array slot: a value, or a run of nulls (arrays only).
     struct Slot {
@@ -293,7 +301,6 @@ class Parser {
         const auto index = static_cast<uint32_t>(nodes_.size());
         nodes_.push_back(Node{object, array, id, at});
         // Only objects nested inline are met again as values rather than by id.
-        if (object && object->valueType) nodeOf_.FindOrAdd(object, static_cast<int32_t>(index) + 1);
         return index;
     }
 
@@ -448,10 +455,9 @@ class Parser {
                 // Most members are numbers: read them straight into their slot.
                 ReadPrimitiveInto(object->values.emplace_back(), member.type.primitive);
             } else {
+                const auto firstNode = static_cast<uint32_t>(nodes_.size());
                 object->values.push_back(ReadSlot(member.type, false).value);
-                if (object->values.back().pending())
-                    pendingSlots_.push_back(
-                        {node, static_cast<uint32_t>(object->values.size() - 1)});
+                NoteEdge(node, object->values, firstNode);
             }
         }
         return value;
@@ -511,13 +517,12 @@ class Parser {
         }
         while (array->elements.size() < count) {
             const std::size_t slotAt = pos_;
+            const auto firstNode = static_cast<uint32_t>(nodes_.size());
             Slot slot = ReadSlot(array->elementType, true);
             const std::size_t left = count - array->elements.size();
             if (slot.nulls == 0) {
                 array->elements.push_back(std::move(slot.value));
-                if (array->elements.back().pending())
-                    pendingSlots_.push_back(
-                        {node, static_cast<uint32_t>(array->elements.size() - 1)});
+                NoteEdge(node, array->elements, firstNode);
             } else if (slot.nulls > left) {
                 Fail(slotAt, "run of " + std::to_string(slot.nulls) +
                                  " nulls overruns the array (" + std::to_string(left) +
@@ -601,9 +606,23 @@ class Parser {
         return n.object ? n.object->layout->members[i].type : n.array->elementType;
     }
 
-    // The node a slot leads to (kNoNode for leaves), checking its reference on the way.
-    uint32_t ChildOf(const Node& n, std::size_t i) {
-        Value& v = Slots(n)[i];
+    // The slot just added to a node's values, when it leads to another node: a reference, or an
+    // object nested inline, which is the first node added while the slot was read.
+    void NoteEdge(uint32_t node, const std::vector<Value>& slots, uint32_t firstNodeOfSlot) {
+        const Value& v = slots.back();
+        const auto slot = static_cast<uint32_t>(slots.size() - 1);
+        if (v.pending()) {
+            edges_.push_back(Edge{node, slot, kUnresolved});
+        } else if (v.AsObject()) {
+            edges_.push_back(Edge{node, slot, firstNodeOfSlot});
+        }
+    }
+
+    // The node an edge leads to (kNoNode for a string), checking its reference on the way.
+    uint32_t ChildOf(const Edge& edge) {
+        if (edge.child != kUnresolved) return edge.child;
+        const Node& n = nodes_[edge.node];
+        Value& v = Slots(n)[edge.slot];
         if (PendingRef* ref = std::get_if<PendingRef>(&v.v_)) {
             ref->entry = FindEntryIndex(ref->id);
             if (ref->entry == kNoEntry)
@@ -613,7 +632,7 @@ class Parser {
                 Fail(ref->offset, "reference to id " + std::to_string(ref->id) +
                                       ", a value record written inline");
             }
-            const TypeInfo& type = SlotType(n, i);
+            const TypeInfo& type = SlotType(n, edge.slot);
             if (!TypeAccepts(type, target->value.kind())) {
                 Fail(ref->offset, "reference to id " + std::to_string(ref->id) + " (" +
                                       KindName(target->value.kind()) + ") where a value of type " +
@@ -621,8 +640,6 @@ class Parser {
             }
             return target->node;
         }
-        if (const ClassObject* nested = v.AsObject())
-            return static_cast<uint32_t>(nodeOf_.Find(nested) - 1);  // every object has a node
         return kNoNode;
     }
 
@@ -668,6 +685,20 @@ class Parser {
         }
         if (direct_.empty()) SortIds();
 
+        // Each node's edges in slot order: edges were noted in stream order, where a nested
+        // object's own edges come between those of its parent, so they are grouped by node.
+        std::vector<uint32_t> firstEdge(nodes_.size() + 1, 0);
+        for (const Edge& e : edges_)
+            ++firstEdge[e.node + 1];
+        for (std::size_t i = 1; i < firstEdge.size(); ++i)
+            firstEdge[i] += firstEdge[i - 1];
+        std::vector<Edge> byNode(edges_.size());
+        {
+            std::vector<uint32_t> fill(firstEdge.begin(), firstEdge.end() - 1);
+            for (const Edge& e : edges_)
+                byNode[fill[e.node]++] = e;
+        }
+
         // Depth-first walk over every node: a reference back into the current path is a cycle;
         // the longest chain below each node is its height, bounded by maxDepth.
         enum : uint8_t { kUnseen, kOnPath, kDone };
@@ -682,11 +713,11 @@ class Parser {
         for (uint32_t start = 0; start < nodes_.size(); ++start) {
             if (state[start] != kUnseen) continue;
             state[start] = kOnPath;
-            path.push_back(Frame{start, 0, 0});
+            path.push_back(Frame{start, firstEdge[start], 0});
             while (!path.empty()) {
                 const uint32_t current = path.back().node;
                 const Node& n = nodes_[current];
-                if (path.back().next == Slots(n).size()) {
+                if (path.back().next == firstEdge[current + 1]) {
                     const uint32_t h = path.back().maxChild + 1;
                     if (h > limits_.maxDepth) {
                         Fail(n.offset, "object graph deeper than " +
@@ -698,7 +729,7 @@ class Parser {
                     if (!path.empty()) path.back().maxChild = std::max(path.back().maxChild, h);
                     continue;
                 }
-                const uint32_t child = ChildOf(n, path.back().next++);
+                const uint32_t child = ChildOf(byNode[path.back().next++]);
                 if (child == kNoNode) continue;
                 if (state[child] == kOnPath) {
                     Fail(nodes_[child].offset,
@@ -713,13 +744,14 @@ class Parser {
                                                    std::to_string(limits_.maxDepth) + " levels");
                 }
                 state[child] = kOnPath;
-                path.push_back(Frame{child, 0, 0});
+                path.push_back(Frame{child, firstEdge[child], 0});
             }
         }
 
         // Only now, with the graph known to be acyclic, do nodes start sharing each other.
-        for (const SlotAt& at : pendingSlots_) {
-            Value& v = Slots(nodes_[at.node])[at.slot];
+        for (const Edge& e : edges_) {
+            if (e.child != kUnresolved) continue;
+            Value& v = Slots(nodes_[e.node])[e.slot];
             v = entries_[v.pending()->entry].value;
         }
     }
@@ -740,12 +772,7 @@ class Parser {
     std::vector<uint32_t> direct_;  // entries_ index by id - directBase_, for compact ids
     int64_t directBase_ = 0;
     std::vector<Node> nodes_;
-    struct SlotAt {
-        uint32_t node;
-        uint32_t slot;
-    };
-    std::vector<SlotAt> pendingSlots_;  // every slot that holds a reference, in stream order
-    NodeIds nodeOf_;                    // object -> 1 + its index in nodes_
+    std::vector<Edge> edges_;  // in stream order
 };
 
 }  // namespace detail
