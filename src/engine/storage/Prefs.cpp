@@ -37,6 +37,7 @@ struct PrefsState {
     fs::path file;  // where this store was read from and is written to
     std::map<std::string, Value, std::less<>> values;
     bool dirty = false;
+    bool changedSinceTry = false;  // for WriteChanges: a change came after the last write or try
     // A damaged file that could not be moved aside: never written over until it is.
     bool damagedInPlace = false;
 };
@@ -150,6 +151,7 @@ void LoadLocked(PrefsState& s) {
     s.loaded = true;
     s.values.clear();
     s.dirty = false;
+    s.changedSinceTry = false;
     s.damagedInPlace = false;
     s.file = DataFolder::Join(kFileName);
 
@@ -190,6 +192,7 @@ bool SaveLocked(PrefsState& s) {
         return false;
     }
     s.dirty = false;
+    s.changedSinceTry = false;
     return true;
 }
 
@@ -212,6 +215,7 @@ void Set(std::string_view key, T value) {
         it->second = std::move(value);
     }
     s.dirty = true;
+    s.changedSinceTry = true;
 }
 
 template <class T, class D>
@@ -235,6 +239,7 @@ void TearDown() {
     s.loaded = false;
     s.values.clear();
     s.dirty = false;
+    s.changedSinceTry = false;
     s.damagedInPlace = false;
 }
 
@@ -278,6 +283,7 @@ void Prefs::DeleteKey(std::string_view key) {
     if (it == s.values.end()) return;
     s.values.erase(it);
     s.dirty = true;
+    s.changedSinceTry = true;
 }
 
 void Prefs::DeleteAll() {
@@ -287,6 +293,7 @@ void Prefs::DeleteAll() {
     if (s.values.empty()) return;
     s.values.clear();
     s.dirty = true;
+    s.changedSinceTry = true;
 }
 
 bool Prefs::Save() {
@@ -302,12 +309,21 @@ bool Prefs::Flush() {
     return SaveLocked(s);
 }
 
+bool Prefs::WriteChanges() {
+    PrefsState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.loaded || !s.dirty || !s.changedSinceTry) return true;
+    s.changedSinceTry = false;
+    return SaveLocked(s);
+}
+
 void Prefs::ResetForTests() {
     PrefsState& s = State();
     std::lock_guard lock(s.mutex);
     s.loaded = false;
     s.values.clear();
     s.dirty = false;
+    s.changedSinceTry = false;
     s.damagedInPlace = false;
 }
 

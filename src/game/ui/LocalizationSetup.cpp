@@ -44,6 +44,8 @@ void LocalizationSetup::Awake() {
 }
 
 void LocalizationSetup::SetLocalization(const std::string& localization) {
-    if (Localization::SetCurrentLanguage(localization))
-        Prefs::SetString(CurrentLanguage, localization);
+    if (!Localization::SetCurrentLanguage(localization)) return;
+    // Written at once: the player's choice must not wait for a quit that may never come.
+    Prefs::SetString(CurrentLanguage, localization);
+    Prefs::Save();
 }
