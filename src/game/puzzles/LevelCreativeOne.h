@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "game/levelflow/Level.h"
 #include "engine/skeleton/Skeleton.h"
+#include "game/levelflow/Level.h"
 #include "game/puzzles/WinLoseAnim.h"
 
 class LevelCreativeOne : public Level {
@@ -50,4 +50,6 @@ class LevelCreativeOne : public Level {
   private:
     bool CanChoose() const { return isPlaying && !isPopup && !isDisplay; }
     void Loop(engine::SkeletonAnimation* anim, const std::string& name, float speed);
+    // Loops "idle" on `anim` when it has one.
+    void Rest(engine::SkeletonAnimation* anim, float speed);
 };
