@@ -40,6 +40,7 @@ std::string UsageText() {
            "  --remote-config URL   fetch the remote values from this http:// address\n"
            "  --lang NAME           start in this language and keep it as the player's choice\n"
            "                        (a name such as Vietnamese, or its code: vi)\n"
+           "  --debug               a test build: the settings offer the debug popup\n"
            "  --lint                check every level of the catalogue; one line per problem\n"
            "  --contact-sheet FILE  draw the first and the won frame of every level into FILE.png\n"
            "  --help                show this text\n";
@@ -63,6 +64,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--debug") {
+            o.debug = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
