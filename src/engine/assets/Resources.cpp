@@ -7,9 +7,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "engine/backend/ProcessInfo.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessInfo.h"
 #include "engine/core/World.h"
 
 namespace engine {

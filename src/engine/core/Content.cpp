@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "engine/backend/ProcessInfo.h"
+#include "engine/core/ProcessInfo.h"
 
 namespace engine {
 namespace {

@@ -13,7 +13,7 @@
 #include <functional>
 #include <new>
 
-#include "engine/backend/ProcessInfo.h"
+#include "engine/core/ProcessInfo.h"
 
 namespace engine {
 namespace {

@@ -5,13 +5,12 @@
 #include <exception>
 #include <string>
 
-#include "game/data/FileExtend.h"
-#include "game/data/JsonAsset.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/Prefs.h"
-#include "game/services/FirebaseManager.h"
+#include "game/data/FileExtend.h"
+#include "game/data/JsonAsset.h"
 
 PW_REGISTER_COMPONENT(DataManager);
 
@@ -57,7 +56,7 @@ void DataManager::Load() {
         engine::Log::Info("LoadData in " + ElapsedMs(start));
     }
     gameData_ = std::move(fresh);
-    if (FirebaseManager* analytics = FirebaseManager::Instance()) analytics->Init();
+    if (startAnalytics) startAnalytics();
     OnDataLoaded.Invoke();
     engine::Application::SetTargetFrameRate(60);
 }

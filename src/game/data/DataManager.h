@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/serialize/Reflect.h"
 #include "game/data/DailyRewardData.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameData.h"
 #include "game/data/Notification.h"
 #include "game/data/StagesAsset.h"
 #include "game/foundation/Singleton.h"
-#include "engine/serialize/Reflect.h"
 
 // Scene fields: "stagesAsset", "dailyRewardData" and "gameConfig" name JSON assets of the
 // content folder (for example "data/Stages" for content/data/Stages.json). They are read in
@@ -26,6 +26,10 @@ class DataManager : public LazySingleton<DataManager> {
 
     // Raised once the save has been read (inside the data manager's first frame).
     static inline Notification<> OnDataLoaded;
+    // What Load calls between reading the save and OnDataLoaded: the analytics gateway installs
+    // its start-up here (the data layer sits below the services), and again when a world is
+    // torn down.
+    static inline void (*startAnalytics)() = nullptr;
 
     // Catalogue indices of level-list cells to redraw: the win handling appends, the level
     // list redraws and clears.

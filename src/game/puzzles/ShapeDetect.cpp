@@ -9,8 +9,8 @@
 #include "engine/world2d/Camera.h"
 #include "engine/world2d/Physics2D.h"
 #include "engine/world2d/Screen.h"
+#include "game/levelflow/CheckData.h"
 #include "game/levelflow/LevelBus.h"
-#include "game/puzzles/CheckData.h"
 
 PW_REGISTER_COMPONENT(ShapeDetect);
 

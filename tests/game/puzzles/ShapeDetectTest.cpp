@@ -13,8 +13,8 @@
 
 #include "../../engine/ui/UiTestKit.h"
 #include "../levelflow/LevelFlowFixture.h"
+#include "game/levelflow/CheckData.h"
 #include "game/levelflow/LevelBus.h"
-#include "game/puzzles/CheckData.h"
 
 namespace {
 
