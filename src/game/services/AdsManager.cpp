@@ -265,13 +265,11 @@ void AdsManager::ShowVideoReward(AdCallback onSuccess, const std::string& placem
 }
 
 void AdsManager::InterLoad() {
-    if (AdNetwork() == AdMobile::MAX && isInit)
-        if (MaxHelper* max = MaxHelper::instance()) max->InterLoad();
+    if (AdNetwork() == AdMobile::MAX && isInit) MaxHelper::PollInterLoad();
 }
 
 void AdsManager::RewardLoad() {
-    if (AdNetwork() == AdMobile::MAX && isInit)
-        if (MaxHelper* max = MaxHelper::instance()) max->RewardLoad();
+    if (AdNetwork() == AdMobile::MAX && isInit) MaxHelper::PollRewardLoad();
 }
 
 void AdsManager::Init() {
