@@ -38,7 +38,8 @@ std::filesystem::path Find(const std::string& name, std::initializer_list<const 
     std::error_code ec;
     for (const char* ext : extensions) {
         auto p = Content::Path(name + ext);
-        if (std::filesystem::is_regular_file(p, ec)) return p;
+        if (std::filesystem::is_regular_file(p, ec))
+            return Content::Inside(p) ? p : std::filesystem::path();
     }
     return {};
 }

@@ -193,6 +193,24 @@ bool ProcessIsAlive(long pid) {
     return pid == static_cast<long>(::getpid());  // the page is the only process
 }
 
+// One page runs one game: there is no second process to keep out of the data folder, and the
+// page has no signals.
+FileLockResult LockFile(const std::filesystem::path&) {
+    FileLockResult out;
+    out.handle = 0;
+    return out;
+}
+
+void UnlockFile(int) {}
+
+void InstallQuitSignalHandlers() {}
+
+bool QuitSignalReceived() {
+    return false;
+}
+
+void ClearQuitSignal() {}
+
 RuntimePlatform BuildPlatform() {
     return RuntimePlatform::WebGL;
 }
