@@ -197,7 +197,6 @@ int Main(int argc, char** argv) {
     engine::World& world = *session->world;
     engine::PointerRouter::Install(world);
     ApplyServiceOptions(o, backend.headless());
-    engine::Application::SetDebugBuild(o.debug);
     LocalizationSetup::SetStartupLanguage(o.language);
     engine::ConnectBackend(backend, world);
     std::filesystem::path scene =
