@@ -15,6 +15,7 @@
 #include "engine/world2d/Camera.h"
 #include "game/data/DataManager.h"
 #include "game/levelflow/LevelBus.h"
+#include "game/puzzles/Button2D.h"
 #include "game/puzzles/LevelCreativeOne.h"
 #include "game/ui/LanguageObj.h"
 #include "game/ui/UIListLevelMap.h"
@@ -156,7 +157,7 @@ class AnswerCounter {
 
 using Journey = PlayerSessionTest;
 
-// --- the rating popup ---------------------------------------------------------------------------
+// --- the rating popup
 
 struct RatingCase {
     int stars;
@@ -200,7 +201,6 @@ INSTANTIATE_TEST_SUITE_P(Stars, RatingJourney,
                          ::testing::Values(RatingCase{5, true}, RatingCase{4, false}));
 
 // --- language, texts and the debug entry
-// ----------------------------------------------------------
 
 // The entry of `language` in the language list.
 LanguageObj* LanguageEntry(PlayerSession& game, const std::string& language) {
@@ -270,7 +270,7 @@ TEST_F(DebugJourney, ATestBuildOpensTheDebugPopupFromTheSettingsAndKeepsItsValue
     EXPECT_EQ(game->TextOf("UI/Debug/Card/MaxRow/Value"), "0");
 }
 
-// --- the level map -------------------------------------------------------------------------------
+// --- the level map
 
 TEST_F(Journey, APickOnTheMapClosesTheMapAndTheListAndStartsTheLevel) {
     ReachFirstLevel(*game);
@@ -298,7 +298,6 @@ TEST_F(Journey, APickOnTheMapClosesTheMapAndTheListAndStartsTheLevel) {
 }
 
 // --- a drawing level
-// ------------------------------------------------------------------------------
 
 TEST_F(Journey, OnADrawingLevelTheBulbAndTheHintPopupAreNoStrokes) {
     ReachFirstLevel(*game);
@@ -328,7 +327,17 @@ TEST_F(Journey, OnADrawingLevelTheBulbAndTheHintPopupAreNoStrokes) {
 }
 
 // --- option levels
-// --------------------------------------------------------------------------------
+
+// An option control (a 2D button wired to ChoseOption) whose option does not win the level.
+engine::GameObject* LosingOption(engine::GameObject* root, const LevelCreativeOne& level) {
+    if (!root) return nullptr;
+    for (Button2D* b : root->GetComponentsInChildren<Button2D>())
+        for (const engine::PersistentCall& call : b->action.calls)
+            if (call.method == "ChoseOption" &&
+                call.argument != std::to_string(level.winningOption))
+                return b->gameObject();
+    return nullptr;
+}
 
 TEST_F(Journey, AfterALosingPickEveryOptionLevelsCharacterIsBackInItsRestingLoop) {
     ReachFirstLevel(*game);
@@ -342,28 +351,13 @@ TEST_F(Journey, AfterALosingPickEveryOptionLevelsCharacterIsBackInItsRestingLoop
         ContinueAt(*game, index);
         auto* level = game->Find(stage)->GetComponent<LevelCreativeOne>();
         ASSERT_TRUE(level && level->optionAnimMain);
-        // The recorded solution starts with a losing pick.
-        std::ifstream in(app::SolutionPath(stage));
-        const std::string json((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        std::string error;
-        std::optional<app::Solution> solution = app::ParseSolution(json, error);
-        ASSERT_TRUE(solution) << error;
-        const app::SolutionAction* pick = nullptr;
-        for (const app::SolutionAction& a : solution->actions)
-            if (a.kind != app::SolutionAction::Kind::Wait) {
-                pick = &a;
-                break;
-            }
-        ASSERT_TRUE(pick);
-        if (pick->kind == app::SolutionAction::Kind::Press) {
-            ASSERT_TRUE(game->Tap(pick->object));
-        } else {
-            game->TapAt(pick->screen ? pick->points.front() : WorldToScreen(pick->points.front()));
-        }
+        // A pick that loses: an option control of the level other than its right answer.
+        engine::GameObject* losing = LosingOption(game->Find(stage), *level);
+        ASSERT_TRUE(losing);
+        ASSERT_TRUE(game->Tap(losing));
         ASSERT_TRUE(level->isDisplay) << "the pick was not taken";
         ASSERT_TRUE(game->WaitUntil([&] { return !level->isDisplay; }, 10.0));
-        ASSERT_FALSE(game->Active("UI/Victory")) << "the first pick won";
+        ASSERT_FALSE(game->Active("UI/Victory")) << "the pick won";
         game->Advance(1.0);
         const engine::TrackEntry* rest = level->optionAnimMain->skeleton().current();
         ASSERT_TRUE(rest);
@@ -373,7 +367,6 @@ TEST_F(Journey, AfterALosingPickEveryOptionLevelsCharacterIsBackInItsRestingLoop
 }
 
 // --- the end of the game
-// --------------------------------------------------------------------------
 
 TEST_F(Journey, AfterTheLastLevelTheVictoryButtonSaysItOpensTheLevelListAndDoes) {
     ReachFirstLevel(*game);
