@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/LintTargets.h"
 #include "app/lint/LintArt.h"
 #include "app/lint/LintDecoys.h"
 #include "app/lint/LintFiles.h"
@@ -72,9 +73,10 @@ void CheckPlay(engine::World& world, const std::vector<std::string>& names,
             continue;
         }
         LevelManager* lm = drive.manager();
-        if (lm->mask)
+        if (lm->mask) {
             lint::CheckFrame(name, *level, lm->mask->bounds(), problems);
-        else
+            CheckFingerTargets(name, *level, lm->mask->bounds(), problems);
+        } else
             problems.push_back(name +
                                ": the game scene has no level frame to check the art against");
         if (visitor) visitor(name, LintMoment::FirstFrame);
