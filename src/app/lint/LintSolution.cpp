@@ -1,6 +1,7 @@
 // The solution check.
 #include "app/lint/LintSolution.h"
 
+#include "app/LintWonFrame.h"
 #include "app/lint/LintFiles.h"
 
 namespace app::lint {
@@ -35,10 +36,10 @@ bool CheckSolution(LintWorld& drive, StageData& stage, const Solution& solution,
         problem("its recorded solution does not finish it");
         return false;
     }
-    if (visitor) {
-        drive.RunFor(1.0);  // the win animation plays out
-        visitor(stage.name, LintMoment::Won);
-    }
+    drive.RunFor(1.0);  // the win animation plays out
+    if (LevelManager* m = drive.manager(); m && m->levelInstance)
+        CheckWonFrame(stage.name, *m->levelInstance->gameObject(), problems);
+    if (visitor) visitor(stage.name, LintMoment::Won);
     return true;
 }
 
