@@ -142,7 +142,7 @@ TEST_F(NotificationManagerTest, RemindersSpeakTheCurrentLanguage) {
     DataManager::stagesAsset()->StageSelect(4);
     struct Case {
         const char* language;
-        std::string first;  // the level-index text, with {0} filled in
+        std::string first;   // the level-index text, with {0} filled in
         const char* marker;  // a word found in one of the two other texts
     };
     for (const Case& c :
@@ -160,7 +160,8 @@ TEST_F(NotificationManagerTest, RemindersSpeakTheCurrentLanguage) {
         ASSERT_EQ(seen.size(), 3u);
         EXPECT_EQ(seen.count(c.first), 1u);
         bool marked = false;
-        for (const auto& text : seen) marked |= text.find(c.marker) != std::string::npos;
+        for (const auto& text : seen)
+            marked |= text.find(c.marker) != std::string::npos;
         EXPECT_TRUE(marked);
     }
     // The game's own English texts, word for word.
@@ -174,6 +175,7 @@ TEST_F(NotificationManagerTest, RemindersSpeakTheCurrentLanguage) {
 TEST_F(NotificationManagerTest, LaunchClearsRemindersOfEarlierRuns) {
     Start();
     NotificationManager::SetupLocalPush();
+    Notifications::Flush();
     ASSERT_TRUE(std::filesystem::exists(data / "notifications.json"));
     TearDown();
     // Same data folder, a new run: nothing finished yet, nothing pending.
