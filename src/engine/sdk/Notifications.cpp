@@ -13,6 +13,7 @@
 #include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/JsonText.h"
 
 namespace engine::sdk {
 namespace {
@@ -136,15 +137,15 @@ class StandInNotifications final : public INotifications {
     void LoadSchedule() {
         entries_.clear();
         const std::filesystem::path file = DataFolder::Join(Notifications::kFileName);
-        FileValue<std::string> read = ReadFileText(file);
-        if (!read) {
-            if (!read.notFound()) Log::Warning("[Notifications] " + read.error);
-            return;
-        }
+        ServiceFile read = ReadServiceFile(file, "Notifications");
+        keptInPlace_ = read.protectedInPlace();
+        if (read.state != ServiceFile::State::Text) return;
         std::string why;
-        nlohmann::json doc = nlohmann::json::parse(read.value, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object() || !doc.contains("notifications") ||
-            !doc["notifications"].is_array()) {
+        nlohmann::json doc = ParseJson(read.text, why);
+        if (!why.empty()) {
+            // the parse says why
+        } else if (!doc.is_object() || !doc.contains("notifications") ||
+                   !doc["notifications"].is_array()) {
             why = "not a schedule document";
         } else {
             try {
@@ -166,10 +167,22 @@ class StandInNotifications final : public INotifications {
                 entries_.clear();
             }
         }
-        if (!why.empty()) MoveDamagedAside(file, "Notifications", why);
+        if (!why.empty())
+            keptInPlace_ = SetDamagedAside(file, "Notifications", why) == ServiceFile::State::Kept;
     }
 
-    void SaveSchedule() { dirty_ = true; }
+    void SaveSchedule() {
+        if (keptInPlace_) {
+            // A schedule the game could not read (or move aside) is the player's: never
+            // replaced. Reminders of this run live in memory only.
+            if (!keptWarned_)
+                Log::Warning("[Notifications] not saving the schedule over the " +
+                             std::string(Notifications::kFileName) + " left in place");
+            keptWarned_ = true;
+            return;
+        }
+        dirty_ = true;
+    }
 
     std::string ScheduleText() const {
         nlohmann::json list = nlohmann::json::array();
@@ -189,7 +202,9 @@ class StandInNotifications final : public INotifications {
     }
 
     bool initialized_ = false;
-    bool dirty_ = false;  // changed since it was last handed to the writer
+    bool dirty_ = false;        // changed since it was last handed to the writer
+    bool keptInPlace_ = false;  // the file in place must not be written over
+    bool keptWarned_ = false;
     std::map<std::string, NotificationChannel> channels_;
     std::vector<Notifications::Entry> entries_;
 };

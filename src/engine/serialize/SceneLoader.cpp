@@ -1,6 +1,8 @@
 // Scene and template loading: JSON object trees into detached trees or the world, and back.
 #include "engine/serialize/SceneLoader.h"
 
+#include "engine/storage/JsonText.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -41,6 +43,12 @@ LoadedObjects TreeReader::Read(std::string_view text) {
     LoadedObjects out;
     try {
         Json doc;
+        // The readers below walk the tree recursively: a bound on nesting keeps a hostile
+        // file from overflowing the stack.
+        if (std::string why = JsonNestingProblem(text); !why.empty()) {
+            out.error = ctx_.file() + ": invalid JSON: " + why;
+            return out;
+        }
         try {
             doc = Json::parse(text.begin(), text.end());
         } catch (const Json::parse_error& e) {

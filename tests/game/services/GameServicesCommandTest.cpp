@@ -111,7 +111,7 @@ TEST(GameServicesCommandTest, AutoplayLogsEachLevelOnceAndItsFirstPass) {
 
 TEST(GameServicesCommandTest, BadServiceFlagsAreRefused) {
     for (const char* bad :
-         {"--ads fill=2", "--ads nonsense", "--remote-config https://x/y", "--remote-config"}) {
+         {"--ads fill=2", "--ads nonsense", "--remote-config ftp://x/y", "--remote-config"}) {
         GameRun r = Game(std::string("--headless --frames 1 ") + bad);
         EXPECT_EQ(r.status, 2) << bad << "\n" << r.output;
     }
