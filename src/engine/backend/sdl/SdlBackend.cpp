@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -387,6 +388,14 @@ void SdlBackend::Draw(const DrawList& list) {
         DrawGpu(list, nullptr);
     }
     SDL_RenderPresent(renderer_);
+    if (stats_.framesDrawn == 0) {
+        // Wall-clock time, so the start-up benchmark can compare it with when it launched us.
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        Log::Info(
+            "[Backend] first present at " +
+            std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) +
+            " ns");
+    }
     ++stats_.framesDrawn;
 }
 
