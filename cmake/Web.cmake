@@ -14,7 +14,10 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # the packed data.
 set(PW_PACK_INDEX ${CMAKE_BINARY_DIR}/web-packs.json)
 file(GLOB PW_LEVEL_JSONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/levels/*.json
-     ${CMAKE_SOURCE_DIR}/content/skeletons/*.json ${CMAKE_SOURCE_DIR}/content/scenes/*.json)
+     ${CMAKE_SOURCE_DIR}/content/skeletons/*.json)
+# The scenes with their panels and pieces, in folders under scenes/.
+file(GLOB_RECURSE PW_SCENE_JSONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/scenes/*.json)
+list(APPEND PW_LEVEL_JSONS ${PW_SCENE_JSONS})
 add_custom_command(OUTPUT ${PW_PACK_INDEX}
   COMMAND ${Python3_EXECUTABLE} ${PW_WEB_SRC}/make_packs.py --content ${CMAKE_SOURCE_DIR}/content
           --sprites ${CMAKE_BINARY_DIR}/sprites --packs ${PW_WEB_OUT}/packs --index ${PW_PACK_INDEX}

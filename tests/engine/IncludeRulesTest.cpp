@@ -130,6 +130,17 @@ TEST(IncludeRulesTest, EachGameLayerIncludesOnlyItselfAndTheLayersBeforeIt) {
     EXPECT_GT(checked, 100) << "the game's includes were not found under " << kSrc;
 }
 
+TEST(IncludeRulesTest, OnlyTheAppAndTheBackEndsThemselvesIncludeBackEndHeaders) {
+    // The shared engine and the game reach the platform through the engine's own interfaces
+    // (core/ProcessInfo.h, the back-end's services); the app picks and installs the back-end.
+    for (const Include& inc : IncludesUnder(kSrc)) {
+        if (inc.angled || !StartsWith(inc.target, "engine/backend/")) continue;
+        EXPECT_TRUE(StartsWith(inc.file, "engine/backend/") || StartsWith(inc.file, "app/"))
+            << inc.file << ":" << inc.line << " includes \"" << inc.target
+            << "\": only the app and the back-ends see a back-end";
+    }
+}
+
 TEST(IncludeRulesTest, OnlyBackEndsTestPlatformMacros) {
     int backendConditionals = 0;
     for (const auto& entry : fs::recursive_directory_iterator(kSrc)) {
