@@ -37,10 +37,11 @@ target_link_options(puzzlewink PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -lidbfs.js
   "SHELL:--pre-js ${PW_WEB_SRC}/pw-runtime.js"
-  # The content (without the sprites' sources and the sample scenes, which the page never
-  # shows), the index of the level packs and the game's font.
+  # The content (without the sprites' sources, the translators' glossaries and the sample
+  # scenes, which the page never shows), the index of the level packs and the game's font.
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file *.svg"
+  "SHELL:--exclude-file *.md"
   "SHELL:--exclude-file *Sandbox.json"
   "SHELL:--preload-file ${PW_PACK_INDEX}@/packs/index.json"
   "SHELL:--preload-file ${PW_FONT_FILE}@/fonts/game.ttf")

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +32,23 @@ long long ToSeconds(WallTime t) {
 }
 WallTime FromSeconds(long long s) {
     return WallTime(std::chrono::seconds(s));
+}
+
+// Times as seconds since 1970 must convert to the clock's units without overflow: about 3,000
+// years either way is far more than a reminder needs.
+constexpr long long kMaxSeconds = 100'000'000'000LL;
+
+// An integer member within [low, high]; a fraction, a text or a value out of range is damage.
+long long WholeNumber(const nlohmann::json& j, const char* key, long long low, long long high) {
+    const nlohmann::json& v = j.at(key);
+    if (!v.is_number_integer() ||
+        (v.is_number_unsigned() &&
+         v.get<unsigned long long>() > static_cast<unsigned long long>(high)))
+        throw std::out_of_range(std::string("\"") + key + "\" is not a whole number in range");
+    const long long n = v.get<long long>();
+    if (n < low || n > high)
+        throw std::out_of_range(std::string("\"") + key + "\" is out of range");
+    return n;
 }
 
 class StandInNotifications final : public INotifications {
@@ -151,14 +169,18 @@ class StandInNotifications final : public INotifications {
             try {
                 for (const auto& j : doc["notifications"]) {
                     Notifications::Entry e;
-                    e.id = j.at("id").get<int>();
+                    e.id = static_cast<int>(WholeNumber(j, "id", -(1LL << 31), (1LL << 31) - 1));
                     e.channel = j.at("channel").get<std::string>();
                     e.notification.Title = j.at("title").get<std::string>();
                     e.notification.Text = j.at("text").get<std::string>();
                     e.notification.SmallIcon = j.value("smallIcon", "");
                     e.notification.LargeIcon = j.value("largeIcon", "");
-                    e.notification.FireTime = FromSeconds(j.at("fireTime").get<long long>());
-                    e.notification.RepeatIntervalSeconds = j.value("repeatSeconds", 0LL);
+                    e.notification.FireTime =
+                        FromSeconds(WholeNumber(j, "fireTime", -kMaxSeconds, kMaxSeconds));
+                    e.notification.RepeatIntervalSeconds =
+                        j.contains("repeatSeconds")
+                            ? WholeNumber(j, "repeatSeconds", 0, kMaxSeconds)
+                            : 0;
                     e.delivered = j.value("delivered", false);
                     entries_.push_back(std::move(e));
                 }

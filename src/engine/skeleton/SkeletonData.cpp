@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/Content.h"
+#include "engine/storage/Files.h"
 #include "engine/storage/JsonText.h"
 
 namespace engine {
@@ -80,11 +81,11 @@ struct Parser {
 }  // namespace
 
 std::shared_ptr<const SkeletonData> SkeletonData::LoadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SkeletonError(file.string() + ": cannot open skeleton file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file.filename().string());
+    // Through the file helpers: a named pipe in the file's place is refused, never waited on.
+    FileValue<std::string> text = ReadFileText(file);
+    if (!text)
+        throw SkeletonError(file.string() + ": cannot open skeleton file (" + text.error + ")");
+    return Parse(text.value, file.filename().string());
 }
 
 std::shared_ptr<const SkeletonData> SkeletonData::Parse(const std::string& text,

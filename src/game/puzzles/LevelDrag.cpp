@@ -173,5 +173,5 @@ engine::Sequence LevelDrag::FinishStepByStep(MainItem* /*item*/) {
 void LevelDrag::ShowHintHandler(const EventParam& payload) {
     Level::ShowHintHandler(payload);
     if (payload.isBool() && !payload.AsBool()) return;
-    target_hints::ShowNext(listTarget);
+    target_hints::ShowNext(*this);
 }

@@ -168,5 +168,5 @@ void LevelErase::ReleaseTest() {
 void LevelErase::ShowHintHandler(const EventParam& payload) {
     Level::ShowHintHandler(payload);
     if (payload.isBool() && !payload.AsBool()) return;
-    target_hints::ShowNext(listTarget);
+    target_hints::ShowNext(*this);
 }

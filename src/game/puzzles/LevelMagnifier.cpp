@@ -112,5 +112,5 @@ void LevelMagnifier::DisplayResultMagnifier() {
 void LevelMagnifier::ShowHintHandler(const EventParam& payload) {
     Level::ShowHintHandler(payload);
     if (payload.isBool() && !payload.AsBool()) return;
-    target_hints::ShowNext(listTarget);
+    target_hints::ShowNext(*this);
 }

@@ -7,6 +7,7 @@
 #include "app/ServiceOptions.h"
 #include "app/Solution.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Content.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerRouter.h"
@@ -198,6 +199,15 @@ std::string PlayerSession::UiAt(engine::Vector2 pixels) const {
     engine::Canvas::ForceUpdateCanvases();
     engine::Graphic* hit = engine::Canvas::RaycastAll(pixels);
     return hit ? PathOf(hit->gameObject()) : "";
+}
+
+engine::Color PlayerSession::PixelAt(engine::Vector2 pixels) {
+    auto* headless = dynamic_cast<engine::HeadlessBackend*>(backend_.get());
+    if (!headless) return {};
+    const engine::Image& frame = headless->RenderFrame();
+    const int x = static_cast<int>(pixels.x), y = frame.height - 1 - static_cast<int>(pixels.y);
+    if (frame.empty() || x < 0 || y < 0 || x >= frame.width || y >= frame.height) return {};
+    return frame.ColorAt(x, y);  // rows run from the top; screen pixels from the bottom
 }
 
 std::string PlayerSession::TextOf(const std::string& path) const {

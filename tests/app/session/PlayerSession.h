@@ -58,6 +58,8 @@ class PlayerSession {
     // "Root/Child/..." of whatever the UI would hand a press at `pixels`, or "" when no UI
     // element takes it (the press goes to the world).
     std::string UiAt(engine::Vector2 pixels) const;
+    // The colour the player sees at a screen point in the last frame drawn.
+    engine::Color PixelAt(engine::Vector2 pixels);
     // The text shown by the Text component of `path` ("" when none).
     std::string TextOf(const std::string& path) const;
 

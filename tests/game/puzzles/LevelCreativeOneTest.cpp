@@ -9,6 +9,7 @@
 #include "../levelflow/LevelFlowFixture.h"
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "game/levelflow/LevelBus.h"
 
 using levelflow_testing::EventRecorder;
 
@@ -163,6 +164,17 @@ TEST_F(LevelCreativeOneTest, ANamedAnswerNeedsNoFailedTryFirst) {
     ASSERT_TRUE(RunUntil([&] { return rec.Count(EventID::OnCheckLevelPass) > 0; }, 5.0));
     EXPECT_EQ(level->step, 1);
     EXPECT_FALSE(Object("Crying")->activeSelf());
+}
+
+TEST_F(LevelCreativeOneTest, AHintShowsTheMarkerAndTheLevelsTextsOneAfterTheOther) {
+    Load(1, 3);
+    EventRecorder rec({EventID::HintTextContent});
+    LevelBus::Post(EventID::ShowHint);
+    EXPECT_TRUE(Object("Hint")->activeSelf());
+    LevelBus::Post(EventID::ShowHint);
+    ASSERT_EQ(rec.Count(EventID::HintTextContent), 2);
+    EXPECT_EQ(rec.posts()[0].payload, "0");
+    EXPECT_EQ(rec.posts()[1].payload, "1");
 }
 
 struct WrapCase {

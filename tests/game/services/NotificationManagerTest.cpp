@@ -148,7 +148,7 @@ TEST_F(NotificationManagerTest, RemindersSpeakTheCurrentLanguage) {
     for (const Case& c :
          {Case{"English", "Yesterday, you pass level 4, let's make new goals!", "explore"},
           Case{"Vietnamese", "Hôm qua bạn đã vượt màn 4, hãy đặt mục tiêu mới nào!", "khám phá"},
-          Case{"Russian", "Вчера ты прошёл уровень 4, пора ставить новые цели!", "уровни"},
+          Case{"Russian", "Вчера пройден уровень 4 — пора ставить новые цели!", "уровни"},
           Case{"Turkish", "Dün 4. bölümü geçtin, hadi yeni hedefler koyalım!", "bölümler"}}) {
         SCOPED_TRACE(c.language);
         ASSERT_TRUE(Localization::SetCurrentLanguage(c.language));
