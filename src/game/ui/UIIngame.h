@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "game/data/GameData.h"
-#include "game/foundation/EventDispatcher.h"
 #include "engine/localization/Localization.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "game/data/GameData.h"
+#include "game/foundation/EventDispatcher.h"
 #include "game/ui/UICore.h"
 
 class UIIngame : public engine::Behaviour {
@@ -70,6 +70,8 @@ class UIIngame : public engine::Behaviour {
     void ForEachRegistration(F&& f);
     void OnDataLoaded();
     void GrantHint();
+    // A short notice (through the toast) of why the bulb showed nothing; `key` is its text key.
+    void ShowHintNotice(const std::string& key);
     void StopHand();
     void HideHand();
     // Places the hand's tip at a world point (the HUD is drawn in screen pixels).
@@ -77,6 +79,7 @@ class UIIngame : public engine::Behaviour {
     engine::Tween MoveHand(engine::Vector2 world, float seconds);
     engine::Tween FadeHand(float alpha, float seconds);
     engine::Vector2 WorldOf(const engine::GameObject& uiObject) const;
+    bool tutorialHandShown_ = false;  // the tutorial hand is demonstrating the level
     void RefreshTitle();
 
     engine::LocalizationSubscription subscription_;
