@@ -34,6 +34,8 @@ class AutoplayRunner : public engine::Behaviour {
   public:
     // Real seconds a stage may take from InitLevel to FinishLevel.
     double levelTimeLimitSeconds = 60.0;
+    // Non-empty: the run ends successfully when this stage comes next, before it is played.
+    std::string stopBefore;
     // Where result lines go (stdout unless replaced).
     std::function<void(const std::string&)> output;
 
@@ -62,6 +64,8 @@ class AutoplayRunner : public engine::Behaviour {
     void Print(const std::string& line);
     void Fail(const std::string& line);
     void Succeed();
+    // Ends the run when the stage to play next is `stopBefore`.
+    bool StopsHere();
     // Taps the victory popup's next button once it is on screen.
     engine::Sequence PressNext();
 
