@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/LintTargets.h"
+#include "app/LintWonFrame.h"
 #include "app/Solution.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Templates.h"
@@ -565,10 +566,10 @@ void CheckPlay(engine::World& world, const std::vector<std::string>& names,
                 problem("its recorded solution does not finish it");
                 return false;
             }
-            if (visitor) {
-                drive.RunFor(1.0);  // the win animation plays out
-                visitor(name, LintMoment::Won);
-            }
+            drive.RunFor(1.0);  // the win animation plays out
+            if (LevelManager* m = drive.manager(); m && m->levelInstance)
+                CheckWonFrame(name, *m->levelInstance->gameObject(), problems);
+            if (visitor) visitor(name, LintMoment::Won);
             return true;
         }();
         // Without a working solution only the objects wired as wrong answers are known decoys.
