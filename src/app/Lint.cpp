@@ -24,6 +24,7 @@
 #include "engine/input/PointerRouter.h"
 #include "engine/serialize/SceneLoader.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/JsonText.h"
 #include "engine/storage/Prefs.h"
 #include "engine/world2d/Screen.h"
 #include "game/data/DataManager.h"
@@ -100,7 +101,8 @@ LintReport LintCatalogue(const LintFrameVisitor& visitor, int screenWidth, int s
         report.problems.push_back("catalogue: cannot read data/Stages.json");
         return report;
     }
-    Json j = Json::parse(text, nullptr, false);
+    std::string why;
+    Json j = engine::ParseJson(text, why);
     if (j.is_discarded() || !j.contains("list") || !j["list"].is_array()) {
         report.problems.push_back("catalogue: data/Stages.json has no stage list");
         return report;

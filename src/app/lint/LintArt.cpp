@@ -8,6 +8,7 @@
 #include "app/lint/LintFiles.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Content.h"
+#include "engine/storage/JsonText.h"
 
 namespace app::lint {
 
@@ -24,9 +25,10 @@ void CheckArt(const std::string& stage, std::vector<std::string>& problems) {
         problem("no template (levels/" + stage + ".json)");
         return;
     }
-    Json tree = Json::parse(text, nullptr, false);
+    std::string why;
+    Json tree = engine::ParseJson(text, why);
     if (tree.is_discarded()) {
-        problem("template does not load: levels/" + stage + ".json is not valid JSON");
+        problem("template does not load: levels/" + stage + ".json: " + why);
         return;
     }
 
@@ -44,9 +46,9 @@ void CheckArt(const std::string& stage, std::vector<std::string>& problems) {
                 problem("skeleton " + id + " does not exist");
                 continue;
             }
-            Json sk = Json::parse(skeleton, nullptr, false);
+            Json sk = engine::ParseJson(skeleton, why);
             if (sk.is_discarded()) {
-                problem("skeleton " + id + " is not valid JSON");
+                problem("skeleton " + id + ": " + why);
                 continue;
             }
             std::vector<std::string> parts;
