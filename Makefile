@@ -1,7 +1,7 @@
 # Puzzlewink: the two commands of the README. Each installs what is missing, configures,
 # builds and runs.
 .PHONY: play test deps build-dev build-release bench fuzz format clean web web-deps web-serve web-test \
-        web-measure
+        web-measure monkey
 
 # Debian packages the build, the tests and the game need (README lists why each is there).
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
@@ -45,6 +45,13 @@ test: build-dev build-release web
 	@python3 -m unittest discover -s web/test -p 'test_*.py'
 	@node web/test/play.mjs
 	@JOBS=$(JOBS) bash tools/fuzz-smoke.sh
+
+# The careless player on the sanitizer build for SECONDS of wall time (default 600), one seed
+# after another from MONKEY_SEED (default: the time); stops at the first fault.
+SECONDS ?= 600
+MONKEY_SEED ?=
+monkey: build-dev
+	@bash tools/monkey.sh build/dev/puzzlewink $(SECONDS) $(MONKEY_SEED)
 
 web-deps:
 	@bash tools/install-deps.sh $(WEB_PACKAGES)

@@ -7,6 +7,7 @@
 #include "app/Autoplay.h"
 #include "app/ContactSheet.h"
 #include "app/Lint.h"
+#include "app/Monkey.h"
 #include "app/Options.h"
 #include "app/ServiceOptions.h"
 #include "engine/audio/AudioSystem.h"
@@ -53,6 +54,7 @@ struct Session {
     std::unique_ptr<engine::RenderSystem> render;
     std::unique_ptr<engine::ScreenshotWriter> shots;
     AutoplayRunner* autoplay = nullptr;
+    engine::Ref<MonkeyPlayer> monkey;
     int frameLimit = -1;
     int framesRun = 0;
     bool paused = false;
@@ -108,6 +110,10 @@ struct Session {
             autoplay->Stop("the run ended before the level finished");
             status = autoplay->exitCode();
         }
+        if (MonkeyPlayer* m = monkey.get()) {
+            m->Finish();
+            status = m->exitCode();
+        }
         world->SendApplicationQuit();
         engine::Prefs::Flush();
         backend->FlushFiles();
@@ -156,7 +162,15 @@ int Main(int argc, char** argv) {
     auto session = std::make_shared<Session>();
     session->options = o;
     AutoplayData& autoplayData = session->autoplayData;
-    if (o.autoplay) {
+    if (o.monkeySeed >= 0 && o.dataDir.empty()) {
+        // A careless player starts from a fresh install unless told where to play.
+        autoplayData = PrepareAutoplayData("");
+        if (!autoplayData.error.empty()) {
+            std::cerr << "puzzlewink: " << autoplayData.error << "\n";
+            return 2;
+        }
+        engine::DataFolder::SetOverride(autoplayData.folder);
+    } else if (o.autoplay) {
         autoplayData = PrepareAutoplayData(o.dataDir);
         if (!autoplayData.error.empty()) {
             std::cerr << "puzzlewink: " << autoplayData.error << "\n";
@@ -207,6 +221,7 @@ int Main(int argc, char** argv) {
         return 1;
     }
     session->autoplay = o.autoplay ? StartAutoplay() : nullptr;
+    if (o.monkeySeed >= 0) session->monkey = StartMonkey(static_cast<std::uint32_t>(o.monkeySeed));
     if (session->autoplay) session->autoplay->stopBefore = o.autoplayUntil;
     session->render = std::make_unique<engine::RenderSystem>(world);
     if (!o.screenshotDir.empty())

@@ -49,6 +49,9 @@ std::string UsageText() {
            "                        (a name such as Vietnamese, or its code: vi)\n"
            "  --debug               a test build: the settings offer the debug popup\n"
            "  --lint                check every level of the catalogue; one line per problem\n"
+           "  --monkey SEED         play like a careless player (random taps, drags, buttons,\n"
+           "                        back key, ads, network) for --frames N; exits non-zero on\n"
+           "                        the first error line or stuck state\n"
            "  --contact-sheet FILE  draw the first and the won frame of every level into FILE.png\n"
            "  --help                show this text\n";
 }
@@ -123,6 +126,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
              return "";
          }},
         {"--autoplay-until", "a stage name such as Level_6", file(o.autoplayUntil)},
+        {"--monkey", "a seed (a whole number)",
+         [&](const std::string& v) -> std::string {
+             auto n = ParseInt(v, 0);
+             if (!n) return "--monkey needs a seed, a whole number >= 0, got '" + v + "'";
+             o.monkeySeed = *n;
+             return "";
+         }},
         {"--scene", "a file", file(o.scene)},
         {"--dump", "a file", file(o.dumpFile)},
         {"--data-dir", "a folder", folder("--data-dir", o.dataDir)},

@@ -35,8 +35,9 @@ struct Options {
     std::string language;         // --lang: start in this language (name or two-letter code)
 
     // Level tools: check the catalogue, or draw every level into one picture, then exit.
-    bool lint = false;         // --lint
-    std::string contactSheet;  // --contact-sheet FILE.png
+    bool lint = false;          // --lint
+    long long monkeySeed = -1;  // --monkey SEED: the careless player with this seed (-1: none)
+    std::string contactSheet;   // --contact-sheet FILE.png
 };
 
 struct ParseResult {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Application.h"
 
@@ -43,5 +44,11 @@ void InstallQuitSignalHandlers();
 bool QuitSignalReceived();
 // Forgets a request (tests).
 void ClearQuitSignal();
+
+// A note written to stderr if the process dies of a crash signal (segmentation fault, abort,
+// bus or floating-point error) or of a sanitizer report, for play-testing tools that must say
+// what led there. Kept in a fixed buffer, so the dying process only has to write it out; longer
+// notes are cut. Installs the handlers on first use; an empty note writes nothing.
+void SetCrashNote(std::string_view note);
 
 }  // namespace engine

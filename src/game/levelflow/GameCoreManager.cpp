@@ -24,12 +24,12 @@ void GameCoreManager::ForEachRegistration(F&& f) {
     f(EventID::InitLevelInfo, EventHandler::Bind(this, &Self::InitLevelInfoHandler));
     f(EventID::OnCheckLevelPass, EventHandler::Bind(this, &Self::OnCheckLevelPassHandler));
     f(EventID::ShowHint, EventHandler::Bind(this, &Self::ShowHintHandler));
-    f(EventID::ShowListLevel, EventHandler::Bind(this, &Self::PopupShow));
-    f(EventID::ShowSetting, EventHandler::Bind(this, &Self::PopupShow));
-    f(EventID::ShowDailyReward, EventHandler::Bind(this, &Self::PopupShow));
-    f(EventID::HideListLevel, EventHandler::Bind(this, &Self::PopupHide));
-    f(EventID::HideSetting, EventHandler::Bind(this, &Self::PopupHide));
-    f(EventID::HideDailyReward, EventHandler::Bind(this, &Self::PopupHide));
+    f(EventID::ShowListLevel, EventHandler::Bind(this, &Self::ListLevelShow));
+    f(EventID::ShowSetting, EventHandler::Bind(this, &Self::SettingShow));
+    f(EventID::ShowDailyReward, EventHandler::Bind(this, &Self::DailyRewardShow));
+    f(EventID::HideListLevel, EventHandler::Bind(this, &Self::ListLevelHide));
+    f(EventID::HideSetting, EventHandler::Bind(this, &Self::SettingHide));
+    f(EventID::HideDailyReward, EventHandler::Bind(this, &Self::DailyRewardHide));
     f(EventID::SplashHide, EventHandler::Bind(this, &Self::PopupHide));
 }
 
@@ -110,6 +110,21 @@ void GameCoreManager::PopupHide(const EventParam& /*payload*/) {
     if (popupShow > 0) --popupShow;
     HandleCanPlay();
     engine::Log::Info("popupShow-: " + std::to_string(popupShow));
+}
+
+void GameCoreManager::PanelShow(Panel panel, const EventParam& payload) {
+    bool& counted = counted_[static_cast<int>(panel)];
+    if (counted) {
+        engine::Log::Info("popupShow+: " + std::to_string(popupShow) + " (already open)");
+        return;
+    }
+    counted = true;
+    PopupShow(payload);
+}
+
+void GameCoreManager::PanelHide(Panel panel, const EventParam& payload) {
+    counted_[static_cast<int>(panel)] = false;
+    PopupHide(payload);
 }
 
 void GameCoreManager::HandleCanPlay() {

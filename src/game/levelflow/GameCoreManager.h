@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "game/foundation/EventDispatcher.h"
-#include "game/levelflow/Level.h"
 #include "engine/core/Object.h"
 #include "engine/serialize/Reflect.h"
+#include "game/foundation/EventDispatcher.h"
+#include "game/levelflow/Level.h"
 
 class GameCoreManager : public engine::Behaviour {
   public:
@@ -31,11 +31,24 @@ class GameCoreManager : public engine::Behaviour {
     void ShowHintHandler(const EventParam& payload);
     void PopupShow(const EventParam& payload);
     void PopupHide(const EventParam& payload);
+    // The same, for a panel of one kind: a panel already counted as open is not counted again
+    // when it is asked to show once more (the level grid opened from the settings while it
+    // stands under them), so its one hide frees the level.
+    void ListLevelShow(const EventParam& payload) { PanelShow(Panel::ListLevel, payload); }
+    void SettingShow(const EventParam& payload) { PanelShow(Panel::Setting, payload); }
+    void DailyRewardShow(const EventParam& payload) { PanelShow(Panel::DailyReward, payload); }
+    void ListLevelHide(const EventParam& payload) { PanelHide(Panel::ListLevel, payload); }
+    void SettingHide(const EventParam& payload) { PanelHide(Panel::Setting, payload); }
+    void DailyRewardHide(const EventParam& payload) { PanelHide(Panel::DailyReward, payload); }
     void HandleCanPlay();
     // Redraw list, first-pass analytics, win count, level 15 events, next stage, save.
     void WinHandle();
 
   private:
+    enum class Panel { ListLevel, Setting, DailyReward, Count };
+    void PanelShow(Panel panel, const EventParam& payload);
+    void PanelHide(Panel panel, const EventParam& payload);
     template <class F>
     void ForEachRegistration(F&& f);
+    bool counted_[static_cast<int>(Panel::Count)] = {};
 };

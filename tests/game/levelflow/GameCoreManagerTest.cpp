@@ -68,6 +68,20 @@ TEST_F(GameCoreManagerTest, PopupCountPausesTheLevelAndNeverGoesBelowZero) {
     EXPECT_FALSE(level->isPopup);
 }
 
+TEST_F(GameCoreManagerTest, AGridShownAgainFromTheSettingsOverItselfIsFreedByItsOneHide) {
+    // The grid, its settings button, then the settings' own grid button (hide the settings,
+    // show the grid): one grid on screen, closed once.
+    Post(EventID::ShowListLevel);
+    Post(EventID::ShowSetting);
+    Post(EventID::HideSetting);
+    Post(EventID::ShowListLevel);
+    EXPECT_EQ(core->popupShow, 1);
+    Post(EventID::HideListLevel);
+    EXPECT_EQ(core->popupShow, 0);
+    EXPECT_FALSE(blocker->activeSelf());
+    EXPECT_TRUE(level->canPlay());
+}
+
 TEST_F(GameCoreManagerTest, PassWhilePopupIsOpenIsNoWinAndTwoPassesWinOnce) {
     EventRecorder rec({EventID::FinishLevel});
     Post(EventID::ShowDailyReward);

@@ -205,6 +205,9 @@ void UnlockFile(int) {}
 
 void InstallQuitSignalHandlers() {}
 
+// A page has no crash signals to catch; the browser's console shows what went wrong.
+void SetCrashNote(std::string_view) {}
+
 bool QuitSignalReceived() {
     return false;
 }
