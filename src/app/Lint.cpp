@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/LintTargets.h"
+#include "app/LintTexts.h"
 #include "app/LintWonFrame.h"
 #include "app/Solution.h"
 #include "engine/assets/Resources.h"
@@ -488,6 +489,7 @@ void CheckPlay(engine::World& world, const std::vector<std::string>& names,
         return;
     }
     drive.RunFor(1.0);  // the game's own first level settles
+    CheckTextsFit(world, names, problems);
     StagesAsset& stages = *DataManager::stagesAsset();
     for (const std::string& name : names) {
         auto it = std::find_if(stages.list.begin(), stages.list.end(),
