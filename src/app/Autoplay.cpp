@@ -142,8 +142,29 @@ void AutoplayRunner::OnDataLoaded() {
         Fail("autoplay: the stage catalogue is empty");
         return;
     }
+    if (!stopBefore.empty()) {
+        bool known = false;
+        for (int i = 0; i < stageCount_; ++i) {
+            const StageData* stage = stages->StageStatus(i);
+            known |= stage && stage->name == stopBefore;
+        }
+        if (!known) {
+            Fail("autoplay: no stage is called '" + stopBefore + "'");
+            return;
+        }
+        if (StopsHere()) return;
+    }
     phase_ = Phase::WaitingForLevel;
     phaseStart_ = engine::World::current()->unscaledTime();
+}
+
+bool AutoplayRunner::StopsHere() {
+    if (stopBefore.empty()) return false;
+    StagesAsset* stages = DataManager::stagesAsset();
+    const StageData* next = stages ? stages->StageStatus(expectedIndex_) : nullptr;
+    if (!next || next->name != stopBefore) return false;
+    Succeed();
+    return true;
 }
 
 void AutoplayRunner::Update() {
@@ -236,6 +257,7 @@ void AutoplayRunner::FinishLevelHandler(const EventParam& /*payload*/) {
         Succeed();
         return;
     }
+    if (StopsHere()) return;
     phase_ = Phase::WaitingForLevel;
     phaseStart_ = engine::World::current()->unscaledTime();
     // The next level starts as the player starts it: from the victory popup.

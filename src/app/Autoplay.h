@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/Solution.h"
-#include "game/foundation/EventDispatcher.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 #include "engine/sequence/Sequence.h"
+#include "game/foundation/EventDispatcher.h"
 
 namespace app {
 
@@ -34,6 +34,8 @@ class AutoplayRunner : public engine::Behaviour {
   public:
     // Real seconds a stage may take from InitLevel to FinishLevel.
     double levelTimeLimitSeconds = 60.0;
+    // Non-empty: the run ends successfully when this stage comes next, before it is played.
+    std::string stopBefore;
     // Where result lines go (stdout unless replaced).
     std::function<void(const std::string&)> output;
 
@@ -62,6 +64,8 @@ class AutoplayRunner : public engine::Behaviour {
     void Print(const std::string& line);
     void Fail(const std::string& line);
     void Succeed();
+    // Ends the run when the stage to play next is `stopBefore`.
+    bool StopsHere();
     engine::Sequence Play(Solution solution);
     // Waits out the splash and advertisements and closes the popups that open by themselves.
     engine::Sequence ClearScreens();
