@@ -28,6 +28,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/serialize/SceneLoader.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/JsonText.h"
 #include "engine/storage/Prefs.h"
 #include "engine/world2d/Camera.h"
 #include "engine/world2d/Collider2D.h"
@@ -149,9 +150,10 @@ void CheckStageFiles(const std::string& stage, const Tables& tables,
         problem("no template (levels/" + stage + ".json)");
         return;
     }
-    Json tree = Json::parse(text, nullptr, false);
+    std::string why;
+    Json tree = engine::ParseJson(text, why);
     if (tree.is_discarded()) {
-        problem("template does not load: levels/" + stage + ".json is not valid JSON");
+        problem("template does not load: levels/" + stage + ".json: " + why);
         return;
     }
 
@@ -169,9 +171,9 @@ void CheckStageFiles(const std::string& stage, const Tables& tables,
                 problem("skeleton " + id + " does not exist");
                 continue;
             }
-            Json sk = Json::parse(skeleton, nullptr, false);
+            Json sk = engine::ParseJson(skeleton, why);
             if (sk.is_discarded()) {
-                problem("skeleton " + id + " is not valid JSON");
+                problem("skeleton " + id + ": " + why);
                 continue;
             }
             std::vector<std::string> parts;
@@ -608,7 +610,8 @@ LintReport LintCatalogue(const LintFrameVisitor& visitor, int screenWidth, int s
         report.problems.push_back("catalogue: cannot read data/Stages.json");
         return report;
     }
-    Json j = Json::parse(text, nullptr, false);
+    std::string why;
+    Json j = engine::ParseJson(text, why);
     if (j.is_discarded() || !j.contains("list") || !j["list"].is_array()) {
         report.problems.push_back("catalogue: data/Stages.json has no stage list");
         return report;
