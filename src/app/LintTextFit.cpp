@@ -1,5 +1,5 @@
 // The lint's text-fit check, measured with the game's own font and best-fit rule.
-#include "app/LintTexts.h"
+#include "app/LintTextFit.h"
 
 #include <algorithm>
 #include <cstdio>
