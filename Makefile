@@ -43,6 +43,7 @@ test: build-dev build-release web
 	@ctest --preset dev -j $(JOBS)
 	@ctest --preset release -j $(JOBS)
 	@python3 -m unittest discover -s web/test -p 'test_*.py'
+	@python3 -m unittest discover -s tools/test -p 'test_*.py'
 	@node web/test/play.mjs
 	@JOBS=$(JOBS) bash tools/fuzz-smoke.sh
 

@@ -1,0 +1,90 @@
+"""tools/report.py on a fixture of three players with known figures."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from html.parser import HTMLParser
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPORT = os.path.join(HERE, "..", "report.py")
+
+
+def event(t, name, **params):
+    return json.dumps({"time": f"2027-01-01T10:00:{t:06.3f}Z", "event": name, "params": params})
+
+
+# Player A passes 1 (10 s, no hint) and 2 (20 s, a hint, 2 wrong), stops at 3.
+# Player B passes 1 (30 s, 1 wrong), stops at 2. Player C starts 1 and stops there.
+PLAYERS = {
+    "a": [event(0, "session_start", Level="1", FailCount="0"), event(1, "Level_start"),
+          event(11, "level_pass", Level="1", FailCount="0", UseHint="_no"), event(12, "Level_start"),
+          event(32, "level_pass", Level="2", FailCount="2", UseHint="_yes"), event(33, "Level_start"),
+          event(34, "ad_impression", ad_format="INTER", ad_unit_name="inter", value=0.5, currency="USD"),
+          event(35, "ads_inter", AdsStatus="_success", AdsPosition="level_2")],
+    "b": [event(0, "session_start", Level="1", FailCount="0"), event(1, "Level_start"),
+          event(31, "level_pass", Level="1", FailCount="1", UseHint="_no"), event(32, "Level_start"),
+          "not json", event(40, "session_start", Level="2", FailCount="0")],
+    "c": [event(1, "Level_start")],
+}
+
+
+class Cells(HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.rows, self.row, self.cell = {}, None, None
+
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == "tr" and "data-level" in a:
+            self.row = self.rows.setdefault(int(a["data-level"]), {})
+        if tag == "td" and self.row is not None and "class" in a:
+            self.cell = a["class"]
+
+    def handle_data(self, data):
+        if self.cell:
+            self.row[self.cell] = data
+            self.cell = None
+
+    def handle_endtag(self, tag):
+        if tag == "tr":
+            self.row = None
+
+
+class ReportTest(unittest.TestCase):
+    def test_figures_of_the_fixture(self):
+        with tempfile.TemporaryDirectory() as d:
+            files = []
+            for name, lines in PLAYERS.items():
+                path = os.path.join(d, name + ".jsonl")
+                with open(path, "w") as f:
+                    f.write("\n".join(lines) + "\n")
+                files.append(path)
+            out = os.path.join(d, "report.html")
+            subprocess.run([sys.executable, REPORT, out, *files], check=True, capture_output=True)
+            with open(out, encoding="utf-8") as f:
+                page = f.read()
+        self.assertNotIn("<script", page)
+        self.assertNotIn("http", page.split("</svg>")[-1])  # nothing fetched
+        cells = Cells()
+        cells.feed(page)
+        self.assertEqual(cells.rows[1], {"started": "3", "passed": "2", "rate": "67 %",
+                                         "median": "10.0 s", "p90": "30.0 s", "wrong": "1",
+                                         "hints": "0", "stopped": "1"})
+        self.assertEqual(cells.rows[2]["started"], "2")
+        self.assertEqual(cells.rows[2]["passed"], "1")
+        self.assertEqual(cells.rows[2]["median"], "20.0 s")
+        self.assertEqual(cells.rows[2]["hints"], "1")
+        self.assertEqual(cells.rows[2]["wrong"], "2")
+        self.assertEqual(cells.rows[2]["stopped"], "1")
+        self.assertEqual(cells.rows[3], {"started": "1", "passed": "0", "rate": "0 %",
+                                         "median": "–", "p90": "–", "wrong": "0", "hints": "0",
+                                         "stopped": "1"})
+        self.assertIn("<td>INTER / inter</td><td>1</td><td>0.5000</td>", page)
+        self.assertIn("<td>ads_inter / level_2</td><td>_success</td><td>1</td>", page)
+        self.assertIn('<p id="players">3 players</p>', page)
+
+
+if __name__ == "__main__":
+    unittest.main()
