@@ -213,8 +213,9 @@ void UIIngame::OnWaitWinHandler(const EventParam&) {
 }
 
 void UIIngame::HandleHintWithoutAds() {
+    const bool online = Util::InternetConnection();
     // The hand already shows the answer's gesture: a hint on top of it is not sold.
-    if (tutorialHandShown_) return ShowHintNotice("Toast_HintTutorial");
+    if (tutorialHandShown_ && online) return ShowHintNotice("Toast_HintTutorial");
     engine::Ref<UIIngame> self(this);
     const bool asked = adreward::ShowRewardedOrInterstitial(
         "hint_" + LevelNumber(),
@@ -224,8 +225,12 @@ void UIIngame::HandleHintWithoutAds() {
         [self] {
             if (UIIngame* hud = self.get()) hud->RefreshHintButton();
         });
-    // A press that shows nothing must still tell the player why.
-    if (!asked) ShowHintNotice(Util::InternetConnection() ? "Toast_HintNoAd" : "Toast_HintOffline");
+    if (asked) return;
+    // A press that shows nothing must still tell the player why; offline, the no-internet
+    // popup offers its retry as well.
+    if (online) return ShowHintNotice("Toast_HintNoAd");
+    ShowHintNotice("Toast_HintOffline");
+    LevelBus::Post(EventID::InternetConnection, false);
 }
 
 void UIIngame::ShowHintNotice(const std::string& key) {
