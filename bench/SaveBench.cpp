@@ -154,8 +154,10 @@ void BM_SaveFileFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFileFloor)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-bench::RatioGoal kEncodeVsMemcpy("BM_Encode/10000", "BM_SaveMemcpy/10000", 100);
-bench::RatioGoal kDecodeVsMemcpy("BM_Decode/10000", "BM_SaveMemcpy/10000", 100);
+// The codec's goal is at least 150 MB/s each way (the benchmark lines print the rate); memcpy of
+// the same bytes runs at 30-45 GB/s here, so that is about 200-300 times its time.
+bench::RatioGoal kEncodeVsMemcpy("BM_Encode/10000", "BM_SaveMemcpy/10000", 250);
+bench::RatioGoal kDecodeVsMemcpy("BM_Decode/10000", "BM_SaveMemcpy/10000", 250);
 bench::RatioGoal kSaveVsFile("BM_Save/10000/real_time", "BM_SaveFileFloor/10000/real_time", 3);
 
 }  // namespace

@@ -15,7 +15,10 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(PW_PACK_INDEX ${CMAKE_BINARY_DIR}/web-packs.json)
 find_program(PW_PNGQUANT pngquant REQUIRED)
 file(GLOB PW_LEVEL_JSONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/levels/*.json
-     ${CMAKE_SOURCE_DIR}/content/skeletons/*.json ${CMAKE_SOURCE_DIR}/content/scenes/*.json)
+     ${CMAKE_SOURCE_DIR}/content/skeletons/*.json)
+# The scenes with their panels and pieces, in folders under scenes/.
+file(GLOB_RECURSE PW_SCENE_JSONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/scenes/*.json)
+list(APPEND PW_LEVEL_JSONS ${PW_SCENE_JSONS})
 add_custom_command(OUTPUT ${PW_PACK_INDEX}
   COMMAND ${Python3_EXECUTABLE} ${PW_WEB_SRC}/make_packs.py --content ${CMAKE_SOURCE_DIR}/content
           --sprites ${CMAKE_BINARY_DIR}/sprites --packs ${PW_WEB_OUT}/packs --index ${PW_PACK_INDEX}
@@ -50,11 +53,13 @@ target_link_options(puzzlewink PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -lidbfs.js
   "SHELL:--pre-js ${PW_WEB_SRC}/pw-runtime.js"
-  # The content (without the sprites' sources, the sample scenes, which the page never shows,
-  # and the WAVs, which come as MP3), the sounds and the index of the level packs. The font is
-  # a file of the page's own (its splash draws with it before the code arrives).
+  # The content (without the sprites' sources, the translators' glossaries, the sample scenes,
+  # which the page never shows, and the WAVs, which come as MP3), the sounds and the index of the
+  # level packs. The font is a file of the page's own (its splash draws with it before the code
+  # arrives).
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file *.svg"
+  "SHELL:--exclude-file *.md"
   "SHELL:--exclude-file *Sandbox.json"
   "SHELL:--exclude-file *.wav"
   "SHELL:--preload-file ${PW_WEB_AUDIO}@/audio"

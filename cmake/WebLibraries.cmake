@@ -1,10 +1,10 @@
 # Header-only libraries for the browser build. Emscripten must not see all of /usr/include (its
-# own C library headers would clash), so a folder of symlinks exposes just nlohmann and fmt.
+# own C library headers would clash), so a folder of symlinks exposes just nlohmann, fmt and CLI11.
 set(PW_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${PW_WEB_INCLUDE})
-foreach(lib nlohmann fmt)
+foreach(lib nlohmann fmt CLI)
   if(NOT EXISTS /usr/include/${lib})
-    message(FATAL_ERROR "/usr/include/${lib} is missing: install nlohmann-json3-dev and libfmt-dev")
+    message(FATAL_ERROR "/usr/include/${lib} is missing: install nlohmann-json3-dev, libfmt-dev and libcli11-dev")
   endif()
   file(CREATE_LINK /usr/include/${lib} ${PW_WEB_INCLUDE}/${lib} SYMBOLIC)
 endforeach()

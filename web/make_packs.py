@@ -43,6 +43,8 @@ BAKE = re.compile(r"^(?P<stem>.+?)(?:@(?P<scale>[23])x)?\.png$")
 SANDBOX = "sprites/sandbox/"
 SPRITE_ID = re.compile(r'"(sprites/[^"\\]+)"')
 SKELETON_ID = re.compile(r'"(skeletons/[^"\\]+)"')
+# Scenes and templates are assembled from pieces: {"prefab": "scenes/pieces/Dim", ...}.
+PIECE_ID = re.compile(r'"prefab"\s*:\s*"([^"\\]+)"')
 
 
 def read(path):
@@ -85,13 +87,30 @@ def largest_bakes(sprite_root, max_bake, wanted):
     return {sprite: path for sprite, (_, path) in best.items()}
 
 
+def pieces_of(content, text):
+    """Ids of the pieces a JSON text is assembled from, through pieces inside pieces too."""
+    found, todo = set(), PIECE_ID.findall(text)
+    while todo:
+        piece = todo.pop()
+        path = os.path.join(content, piece + ".json")
+        if piece in found or not os.path.isfile(path):
+            continue
+        found.add(piece)
+        todo += PIECE_ID.findall(read(path))
+    return found
+
+
 def named_sprites(content, text):
-    """Sprite ids a JSON text names, directly or through the skeletons it names."""
-    ids = sprite_ids(text)
-    for skeleton in SKELETON_ID.findall(text):
-        path = os.path.join(content, skeleton + ".json")
-        if os.path.isfile(path):
-            ids |= sprite_ids(read(path))
+    """Sprite ids a JSON text names, directly, through the pieces it is made of or through the
+    skeletons any of them names."""
+    texts = [text] + [read(os.path.join(content, p + ".json")) for p in pieces_of(content, text)]
+    ids = set()
+    for t in texts:
+        ids |= sprite_ids(t)
+        for skeleton in SKELETON_ID.findall(t):
+            path = os.path.join(content, skeleton + ".json")
+            if os.path.isfile(path):
+                ids |= sprite_ids(read(path))
     return ids
 
 
@@ -103,14 +122,20 @@ def level_sprites(content, stage):
 def shared_sprites(content, level_files):
     """Sprite ids named by content other than the level templates (and their skeletons)."""
     level_skeletons = set()
+    level_pieces = set()
     for path in level_files:
         level_skeletons |= {s + ".json" for s in SKELETON_ID.findall(read(path))}
+        level_pieces |= {p + ".json" for p in pieces_of(content, read(path))}
     named = set()
     for folder, _, files in os.walk(content):
         for name in files:
             path = os.path.join(folder, name)
             rel = os.path.relpath(path, content).replace(os.sep, "/")
             if not name.endswith(".json") or path in level_files or rel in level_skeletons:
+                continue
+            # A piece counts through the files made of it: a level's piece is that level's art
+            # (and one a screen also uses comes in through that screen).
+            if rel in level_pieces:
                 continue
             if rel.startswith("levels/") and name.endswith(".solution.json"):
                 continue

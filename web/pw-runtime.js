@@ -614,31 +614,103 @@ Module.pw = (function () {
   })();
 
   // --- storage: the data folder in IndexedDB ---------------------------------------------------
-  let syncing = false, syncAgain = false;
+  // A write the browser refuses (a full quota aborts the transaction) is retried until it goes
+  // through, and the player is told once that progress cannot be stored for now. Without
+  // IndexedDB at all the data folder lives in memory: the game plays, and says it cannot save.
+  const storage = { available: true, failing: false, told: false, retry: 1000 };
+  function storageNotice(text) {
+    if (storage.told) return;
+    storage.told = true;
+    const note = document.createElement('div');
+    note.id = 'storage-notice';
+    note.setAttribute('role', 'alert');
+    note.textContent = text;
+    note.style.cssText = 'position:fixed;left:8px;right:8px;top:8px;padding:10px 14px;z-index:10;' +
+      'background:#fff8e1;color:#222;font:15px sans-serif;border-radius:8px;text-align:center;' +
+      'box-shadow:0 2px 8px rgba(0,0,0,.5)';
+    note.addEventListener('pointerdown', () => note.remove());
+    document.body.appendChild(note);
+    setTimeout(() => note.remove(), 12000);
+  }
+  // The library answers a write's error and completion but not its abort, which is what a full
+  // quota brings: without this the answer never comes and no later write is ever tried.
+  function watchAborts() {
+    const reconcile = IDBFS.reconcile;
+    IDBFS.reconcile = (src, dst, callback) => {
+      let answered = false;
+      const answer = (err) => { if (!answered) { answered = true; callback(err); } };
+      const db = src.type === 'remote' ? src.db : dst.db;
+      const open = db.transaction;
+      db.transaction = function () {
+        const t = open.apply(this, arguments);
+        t.addEventListener('abort', () => answer(t.error || new Error('the browser aborted the write')));
+        return t;
+      };
+      try {
+        reconcile(src, dst, answer);
+      } catch (e) {
+        answer(e);
+      } finally {
+        delete db.transaction;
+      }
+    };
+  }
+  let syncing = false, syncAgain = false, retryTimer = 0;
   function syncFiles() {
+    if (!storage.available) return;
     if (syncing) { syncAgain = true; return; }
     syncing = true;
     FS.syncfs(false, (err) => {
       syncing = false;
-      if (err) console.error('[Web] saving the data folder to the browser failed: ' + err);
+      if (err) {
+        const why = (err && (err.name || err.message)) || String(err);
+        console.error('[Web] saving the data folder to the browser failed (' + why + '); trying again');
+        storage.failing = true;
+        storageNotice(why === 'QuotaExceededError'
+          ? 'The browser\'s storage is full: your progress cannot be saved right now. ' +
+            'You can keep playing; the game keeps trying to save.'
+          : 'Your progress cannot be saved in this browser right now. ' +
+            'You can keep playing; the game keeps trying to save.');
+        if (!retryTimer) {
+          retryTimer = setTimeout(() => { retryTimer = 0; syncFiles(); }, storage.retry);
+          storage.retry = Math.min(storage.retry * 2, 30000);
+        }
+      } else if (storage.failing) {
+        storage.failing = false;
+        storage.retry = 1000;
+        console.log('[Web] the data folder is saved to the browser again');
+      }
       if (syncAgain) { syncAgain = false; syncFiles(); }
     });
+  }
+
+  function hasIndexedDb() {
+    try { return typeof indexedDB !== 'undefined' && !!indexedDB && typeof indexedDB.open === 'function'; } catch (e) { return false; }
   }
 
   // Start-up: mount the data folder and wait for it, the font and the start-up pictures.
   Module.preRun = (Module.preRun || []).concat([function () {
     FS.mkdir(DATA_DIR);
-    FS.mount(IDBFS, {}, DATA_DIR);
     addRunDependency('pw-startup');
+    // The packed data may still be downloading: its files land together.
+    const start = () => {
+      if (!FS.analyzePath(AUDIO_INDEX).exists) { setTimeout(start, 20); return; }
+      translatePage();
+      Promise.all([loadFont(), decodeSounds(), startPack.then(writeFiles)]).then(() => removeRunDependency('pw-startup'),
+        (e) => { Module.onAbort('its pictures are damaged (' + (e.fatal || e) + ')'); });
+    };
+    if (!hasIndexedDb()) {
+      storage.available = false;
+      console.warn('[Web] this browser has no IndexedDB: playing without saving');
+      storageNotice('This browser does not let the game store anything: you can play, ' +
+                    'but your progress is lost when the page closes.');
+      start();
+      return;
+    }
+    FS.mount(IDBFS, {}, DATA_DIR);
+    watchAborts();
     FS.syncfs(true, (err) => {
       if (err) console.warn('[Web] the stored data folder could not be read: ' + err);
-      // The packed data may still be downloading: its files land together.
-      const start = () => {
-        if (!FS.analyzePath(AUDIO_INDEX).exists) { setTimeout(start, 20); return; }
-        translatePage();
-        Promise.all([loadFont(), decodeSounds(), startPack.then(writeFiles)]).then(() => removeRunDependency('pw-startup'),
-          (e) => { Module.onAbort('its pictures are damaged (' + (e.fatal || e) + ')'); });
-      };
       start();
     });
   }]);

@@ -11,6 +11,7 @@
 #include "app/ServiceOptions.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/Backend.h"
+#include "engine/core/ProcessInfo.h"
 #include "engine/backend/ScreenshotWriter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Content.h"
@@ -67,7 +68,8 @@ struct Session {
         ++framesRun;
         auto frameStart = std::chrono::steady_clock::now();
         engine::BackendEvents ev = backend->PollEvents();
-        if (ev.quit) return false;
+        // SIGINT, SIGTERM and SIGHUP end the run like closing the window: the quit save runs.
+        if (ev.quit || engine::QuitSignalReceived()) return false;
         if (ev.minimized && !paused) {
             paused = true;
             world->SendApplicationFocus(false);
@@ -112,28 +114,17 @@ struct Session {
         engine::DisconnectBackend();
         backend.reset();
         engine::Log::SetFile({});
+        engine::DataFolder::Unlock();
         engine::Log::SetConsoleLevel(engine::LogLevel::Info);
         CleanUpAutoplayData(autoplayData);
     }
 };
 
-// The log goes to the data folder; a log past 1 MiB is kept as one previous generation so the
-// file never grows without bound. A link in its place is not followed: appending to whatever it
-// points at could damage a file the game never wrote.
+// The log goes to the data folder. Log::SetFile refuses a link in its place (appending to
+// whatever it points at could damage a file the game never wrote) and keeps the file within its
+// size limit with one older generation.
 void OpenLogFile() {
-    const std::filesystem::path log = engine::DataFolder::Join("puzzlewink.log");
-    std::error_code ec;
-    if (std::filesystem::is_symlink(log, ec)) {
-        engine::Log::Warning("[Log] '" + log.string() +
-                             "' is a symbolic link; not following it, logging to stderr only");
-        return;
-    }
-    if (std::filesystem::file_size(log, ec) > (1u << 20) && !ec) {
-        std::filesystem::path old = log;
-        old += ".1";
-        std::filesystem::rename(log, old, ec);
-    }
-    engine::Log::SetFile(log);
+    engine::Log::SetFile(engine::DataFolder::Join("puzzlewink.log"));
 }
 
 }  // namespace
@@ -172,6 +163,19 @@ int Main(int argc, char** argv) {
     } else if (!o.dataDir.empty()) {
         engine::DataFolder::SetOverride(o.dataDir);
     }
+    // Two runs on one folder would each write their own progress over the other's at quit.
+    bool heldElsewhere = false;
+    if (engine::FileResult locked = engine::DataFolder::Lock(&heldElsewhere); !locked) {
+        if (heldElsewhere)
+            std::cerr << "puzzlewink: the game is already running with the data folder "
+                      << engine::DataFolder::Path().string()
+                      << "; close it first, or start this one with another --data-dir\n";
+        else
+            std::cerr << "puzzlewink: cannot use the data folder: " << locked.error << "\n";
+        CleanUpAutoplayData(autoplayData);
+        return kExitDataFolderBusy;
+    }
+    engine::InstallQuitSignalHandlers();
     OpenLogFile();
     // The terminal shows warnings, errors and the start line; the log file keeps everything.
     engine::Log::SetConsoleLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);

@@ -11,10 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/data/DataManager.h"
-#include "game/data/FileExtend.h"
-#include "game/levelflow/Level.h"
-#include "game/levelflow/LevelBus.h"
 #include "engine/core/Application.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
@@ -26,6 +22,10 @@
 #include "engine/ui/Selectable.h"
 #include "engine/world2d/Camera.h"
 #include "engine/world2d/Collider2D.h"
+#include "game/data/DataManager.h"
+#include "game/data/FileExtend.h"
+#include "game/levelflow/Level.h"
+#include "game/levelflow/LevelBus.h"
 #include "game/ui/UIAnimation.h"
 
 namespace app {
@@ -64,6 +64,8 @@ constexpr const char* kDismissButtons[] = {"UI/Daily/Card/Close", "UI/Rate/Card/
                                            "UI/HintPopup/Card/Close"};
 constexpr const char* kSplash = "UI/Splash";
 constexpr const char* kVictoryNext = "UI/Victory/Card/Next";
+// Real seconds after a win by which the HUD's win interstitial is up (it asks at 1.2 s).
+constexpr double kWinInterstitialSeconds = 1.5;
 
 }  // namespace
 
@@ -326,6 +328,9 @@ engine::Sequence AutoplayRunner::PressNext() {
         LevelBus::Post(EventID::InitLevel);
         co_return;
     }
+    // The HUD asks for its win interstitial a moment after the win; a player sees it over the
+    // victory popup. Pressing next before it would let it land on the next level's first taps.
+    co_await engine::RealSeconds{kWinInterstitialSeconds};
     for (;;) {
         if (engine::sdk::AdOverlayView* ad = engine::sdk::AdOverlayView::Current()) {
             if (ad->closeVisible()) ad->TapClose();
@@ -374,6 +379,8 @@ engine::Sequence AutoplayRunner::Play(Solution solution) {
             a.screen = false;
             a.points = {{w.x, w.y}};
         }
+        // Whatever came up meanwhile (an ad, a popup that opens by itself) would take the finger.
+        if (a.kind != Kind::Wait) co_await ClearScreens();
         if (a.kind != Kind::Wait && !ToScreen(a, 0, p)) {
             playError_ = where + ": no camera to aim world points with";
             co_return;

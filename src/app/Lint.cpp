@@ -12,9 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Solution.h"
-#include "game/data/DataManager.h"
-#include "game/levelflow/LevelBus.h"
-#include "game/levelflow/LevelManager.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Templates.h"
 #include "engine/backend/Backend.h"
@@ -32,6 +29,9 @@
 #include "engine/world2d/Camera.h"
 #include "engine/world2d/Collider2D.h"
 #include "engine/world2d/Screen.h"
+#include "game/data/DataManager.h"
+#include "game/levelflow/LevelBus.h"
+#include "game/levelflow/LevelManager.h"
 #include "game/puzzles/Button2D.h"
 
 namespace app {
@@ -116,12 +116,14 @@ void CheckStageFiles(const std::string& stage, const Tables& tables,
                      std::vector<std::string>& problems) {
     auto problem = [&](const std::string& what) { problems.push_back(stage + ": " + what); };
 
-    // Texts: the three keys every level has, and any further hint it has in the tables.
-    std::vector<std::string> keys = {"Text_" + stage, "Hint_" + stage, "Win_" + stage};
+    // Texts: the keys every level has (a player who asks twice gets a plainer second hint), and
+    // any further hint it has in the tables.
+    std::vector<std::string> keys = {"Text_" + stage, "Hint_" + stage, "Hint_" + stage + "_2",
+                                     "Win_" + stage};
     const std::string hintPrefix = "Hint_" + stage + "_";
     for (auto it = tables.cells.lower_bound(hintPrefix);
          it != tables.cells.end() && it->first.starts_with(hintPrefix); ++it)
-        keys.push_back(it->first);
+        if (it->first != keys[2]) keys.push_back(it->first);
     for (const std::string& key : keys) {
         auto row = tables.cells.find(key);
         if (row == tables.cells.end()) {

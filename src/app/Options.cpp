@@ -1,7 +1,11 @@
-// Command-line parsing: every flag is checked, a bad one is reported with the usage text.
+// Command-line parsing (CLI11): every flag is checked, a bad one is reported with the usage text.
 #include "app/Options.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
+#include <functional>
+#include <iterator>
+#include <string_view>
 
 #include "engine/sdk/AdSettings.h"
 #include "engine/sdk/HttpGet.h"
@@ -37,7 +41,8 @@ std::string UsageText() {
            "  --editor              run the code paths meant for the desktop editor\n"
            "  --ads SETTINGS        simulated ads, e.g. fill=0.9,fail=0.05,latency=1.5,seed=7\n"
            "                        (also countdown, thread, revenue)\n"
-           "  --remote-config URL   fetch the remote values from this http:// address\n"
+           "  --remote-config URL   fetch the remote values from this http:// or https://\n"
+           "                        address\n"
            "  --lang NAME           start in this language and keep it as the player's choice\n"
            "                        (a name such as Vietnamese, or its code: vi)\n"
            "  --lint                check every level of the catalogue; one line per problem\n"
@@ -48,97 +53,123 @@ std::string UsageText() {
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](const char* what) -> std::optional<std::string> {
-            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
-                r.error = a + " needs " + what;
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--verbose") {
-            o.verbose = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--frames") {
-            auto v = value("a number of frames");
-            if (!v) return r;
-            auto n = ParseInt(*v, 0);
-            if (!n) return {o, "--frames needs a whole number of frames >= 0, got '" + *v + "'"};
-            o.frames = *n;
-        } else if (a == "--shot-every") {
-            auto v = value("a number of frames");
-            if (!v) return r;
-            auto n = ParseInt(*v, 1);
-            if (!n) return {o, "--shot-every needs a whole number >= 1, got '" + *v + "'"};
-            o.screenshotInterval = *n;
-        } else if (a == "--size") {
-            auto v = value("a size such as 540x960");
-            if (!v) return r;
-            size_t x = v->find('x');
-            std::optional<int> w, h;
-            if (x != std::string::npos) {
-                w = ParseInt(v->substr(0, x), kMinWindowSide, kMaxWindowSide);
-                h = ParseInt(v->substr(x + 1), kMinWindowSide, kMaxWindowSide);
-            }
-            if (!w || !h)
-                return {o, "--size needs WIDTHxHEIGHT between " + std::to_string(kMinWindowSide) +
-                               "x" + std::to_string(kMinWindowSide) + " and " +
-                               std::to_string(kMaxWindowSide) + "x" +
-                               std::to_string(kMaxWindowSide) + ", got '" + *v + "'"};
-            o.width = *w;
-            o.height = *h;
-        } else if (a == "--scene" || a == "--dump" || a == "--data-dir" || a == "--screenshot") {
-            auto v = value(a == "--data-dir" || a == "--screenshot" ? "a folder" : "a file");
-            if (!v) return r;
+    CLI::App cli{"puzzlewink"};
+    cli.set_help_flag();  // --help is ours, so its text and exit code stay the game's
+    cli.allow_extras();   // unknown words are reported below in the game's own words
+    cli.add_flag("--help,-h", o.help);
+    cli.add_flag("--headless", o.headless);
+    cli.add_flag("--autoplay", o.autoplay);
+    cli.add_flag("--verbose", o.verbose);
+    cli.add_flag("--offline", o.offline);
+    cli.add_flag("--editor", o.editor);
+    cli.add_flag("--lint", o.lint);
+
+    // Flags with a value take it as text and check it here, so each message names the flag and
+    // says what it needs; a missing value and a value that is another flag both read as "".
+    struct ValueFlag {
+        const char* name;
+        const char* needs;  // "--frames needs <this>" when the value is missing
+        std::function<std::string(const std::string&)> apply;  // the error, or "" when applied
+    };
+    auto folder = [](const char* flag, std::string& into) {
+        return [flag, &into](const std::string& v) -> std::string {
             // An empty folder would silently mean "the default" (the real home data folder,
             // or no screenshots at all): say so instead.
-            if (v->empty() && (a == "--data-dir" || a == "--screenshot"))
-                return {o, a + " needs a folder, got an empty name"};
-            if (a == "--scene") o.scene = *v;
-            if (a == "--dump") o.dumpFile = *v;
-            if (a == "--data-dir") o.dataDir = *v;
-            if (a == "--screenshot") o.screenshotDir = *v;
-        } else if (a == "--offline" || a == "--editor") {
-            (a == "--offline" ? o.offline : o.editor) = true;
-        } else if (a == "--ads") {
-            auto v = value("a setting such as fill=0.9,fail=0.05,latency=1.5,seed=7");
-            if (!v) return r;
-            engine::sdk::AdSettings check;
-            std::string why;
-            if (!check.ApplyOverrides(*v, why)) return {o, "--ads: " + why};
-            o.ads = *v;
-        } else if (a == "--lang") {
-            auto v = value("a language such as Vietnamese or vi");
-            if (!v) return r;
-            if (v->empty()) return {o, "--lang needs a language such as Vietnamese or vi"};
-            o.language = *v;
-        } else if (a == "--remote-config") {
-            auto v = value("an http:// address");
-            if (!v) return r;
-            std::string host, path, why;
-            int port = 0;
-            if (!engine::sdk::ParseHttpUrl(*v, host, port, path, why))
-                return {o, "--remote-config: " + why};
-            o.remoteConfigUrl = *v;
-        } else if (a == "--lint") {
-            o.lint = true;
-        } else if (a == "--contact-sheet") {
-            auto v = value("a .png file");
-            if (!v) return r;
-            if (!v->ends_with(".png"))
-                return {o, "--contact-sheet needs a .png file, got '" + *v + "'"};
-            o.contactSheet = *v;
-        } else {
-            r.error = "unknown option '" + a + "'";
-            return r;
-        }
+            if (v.empty()) return std::string(flag) + " needs a folder, got an empty name";
+            into = v;
+            return "";
+        };
+    };
+    auto file = [](std::string& into) {
+        return [&into](const std::string& v) -> std::string {
+            into = v;
+            return "";
+        };
+    };
+    const ValueFlag valueFlags[] = {
+        {"--frames", "a number of frames",
+         [&](const std::string& v) -> std::string {
+             auto n = ParseInt(v, 0);
+             if (!n) return "--frames needs a whole number of frames >= 0, got '" + v + "'";
+             o.frames = *n;
+             return "";
+         }},
+        {"--shot-every", "a number of frames",
+         [&](const std::string& v) -> std::string {
+             auto n = ParseInt(v, 1);
+             if (!n) return "--shot-every needs a whole number >= 1, got '" + v + "'";
+             o.screenshotInterval = *n;
+             return "";
+         }},
+        {"--size", "a size such as 540x960",
+         [&](const std::string& v) -> std::string {
+             const size_t x = v.find('x');
+             std::optional<int> w, h;
+             if (x != std::string::npos) {
+                 w = ParseInt(v.substr(0, x), kMinWindowSide, kMaxWindowSide);
+                 h = ParseInt(v.substr(x + 1), kMinWindowSide, kMaxWindowSide);
+             }
+             if (!w || !h)
+                 return "--size needs WIDTHxHEIGHT between " + std::to_string(kMinWindowSide) +
+                        "x" + std::to_string(kMinWindowSide) + " and " +
+                        std::to_string(kMaxWindowSide) + "x" + std::to_string(kMaxWindowSide) +
+                        ", got '" + v + "'";
+             o.width = *w;
+             o.height = *h;
+             return "";
+         }},
+        {"--scene", "a file", file(o.scene)},
+        {"--dump", "a file", file(o.dumpFile)},
+        {"--data-dir", "a folder", folder("--data-dir", o.dataDir)},
+        {"--screenshot", "a folder", folder("--screenshot", o.screenshotDir)},
+        {"--ads", "a setting such as fill=0.9,fail=0.05,latency=1.5,seed=7",
+         [&](const std::string& v) -> std::string {
+             engine::sdk::AdSettings check;
+             std::string why;
+             if (!check.ApplyOverrides(v, why)) return "--ads: " + why;
+             o.ads = v;
+             return "";
+         }},
+        {"--lang", "a language such as Vietnamese or vi", file(o.language)},
+        {"--remote-config", "an http:// or https:// address",
+         [&](const std::string& v) -> std::string {
+             std::string host, path, why;
+             int port = 0;
+             if (!engine::sdk::ParseHttpUrl(v, host, port, path, why))
+                 return "--remote-config: " + why;
+             o.remoteConfigUrl = v;
+             return "";
+         }},
+        {"--contact-sheet", "a .png file",
+         [&](const std::string& v) -> std::string {
+             if (!v.ends_with(".png")) return "--contact-sheet needs a .png file, got '" + v + "'";
+             o.contactSheet = v;
+             return "";
+         }},
+    };
+    std::vector<CLI::Option*> valueOptions;
+    for (const ValueFlag& f : valueFlags)
+        valueOptions.push_back(cli.add_option(f.name)->expected(0, 1)->multi_option_policy(
+            CLI::MultiOptionPolicy::TakeLast));
+
+    // The game takes its arguments in order, as given (CLI11 wants them last first).
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        cli.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        r.error = e.what();
+        return r;
     }
+    for (size_t i = 0; i < std::size(valueFlags); ++i) {
+        const CLI::Option* opt = valueOptions[i];
+        if (opt->count() == 0) continue;
+        const std::string& v = opt->results().back();
+        r.error = v.empty() && valueFlags[i].needs != std::string_view("a folder")
+                      ? std::string(valueFlags[i].name) + " needs " + valueFlags[i].needs
+                      : valueFlags[i].apply(v);
+        if (!r.error.empty()) return r;
+    }
+    if (!cli.remaining().empty()) r.error = "unknown option '" + cli.remaining().front() + "'";
     return r;
 }
 

@@ -61,7 +61,7 @@ class FixtureContent {
               ReplaceAll(Read(root_ / ("levels/" + from + ".solution.json")), from, name));
         for (const std::string& row : rows_)
             for (const char* prefix : {"Text_", "Hint_", "Win_"})
-                if (row.starts_with(prefix + from + ","))
+                if (row.starts_with(prefix + from + ",") || row.starts_with(prefix + from + "_"))
                     texts_.push_back(prefix + name +
                                      row.substr(std::string(prefix).size() + from.size()));
         stages_.push_back(name);
@@ -127,6 +127,7 @@ TEST(LintTest, FindsEachPlantedFaultOnItsOwnStage) {
     content.AddStage("NoKey", "Level_1");
     content.DropText("Win_NoKey");
     content.DropText("Hint_NoKey", 5);  // German
+    content.DropText("Hint_NoKey_2");
     content.AddStage("NoSprite", "Level_1", [](std::string t) {
         return ReplaceAll(t, "sprites/levels/level1/cherry",
                           "sprites/levels/level1/no_such_cherry");
@@ -161,6 +162,7 @@ TEST(LintTest, FindsEachPlantedFaultOnItsOwnStage) {
     const std::vector<Case> cases = {
         {"NoKey", "NoKey: text Win_NoKey is missing from the translation tables"},
         {"NoKey", "NoKey: text Hint_NoKey has no German translation"},
+        {"NoKey", "NoKey: text Hint_NoKey_2 is missing from the translation tables"},
         {"NoSprite", "NoSprite: sprite sprites/levels/level1/no_such_cherry does not exist"},
         {"NoSkeleton", "NoSkeleton: skeleton skeletons/no_such_melon does not exist"},
         {"Unsolved", "Unsolved: its recorded solution does not finish it"},

@@ -4,7 +4,12 @@
 
 #include <sys/wait.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <array>
 #include <cstdio>
@@ -14,6 +19,7 @@
 #include <string>
 
 #include "../engine/storage/TempFolder.h"
+#include "engine/core/ProcessInfo.h"
 
 namespace {
 
@@ -142,6 +148,60 @@ TEST_F(MainCommandTest, ALinkInPlaceOfTheLogIsNotFollowed) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(engine::testing::ReadText(dir / "elsewhere.txt"), "not a log");
     EXPECT_NE(r.output.find("puzzlewink.log"), std::string::npos) << r.output;
+}
+
+// Two runs on one data folder would overwrite each other's progress at quit: the second one
+// says the game is already running there and stops before touching anything.
+TEST_F(MainCommandTest, ASecondRunOnTheSameDataFolderStopsAndSaysWhy) {
+    std::filesystem::create_directories(dir / "data");
+    engine::FileLockResult first = engine::LockFile(dir / "data" / "puzzlewink.lock");
+    ASSERT_GE(first.handle, 0) << first.error;
+    RunResult second = RunGame("--headless --frames 30 --data-dir " + Path("data"));
+    engine::UnlockFile(first.handle);
+    EXPECT_EQ(second.status, 3) << second.output;
+    EXPECT_NE(
+        second.output.find("the game is already running with the data folder " + Path("data")),
+        std::string::npos)
+        << second.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "GameData.gd"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "puzzlewink.log"));
+
+    RunResult after = RunGame("--headless --frames 30 --data-dir " + Path("data"));
+    EXPECT_EQ(after.status, 0) << after.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "GameData.gd"));
+}
+
+// Stopping a headless run from outside ends it like closing the window: the quit save runs.
+TEST_F(MainCommandTest, InterruptTerminateAndHangUpEndTheRunWithTheQuitSave) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const std::filesystem::path data = dir / ("data-" + std::to_string(sig));
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            ::execl(PW_GAME_EXE, PW_GAME_EXE, "--headless", "--frames", "100000000", "--data-dir",
+                    data.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Wait until the game has loaded (its first frame writes the load line to the log).
+        bool started = false;
+        for (int i = 0; i < 6000 && !started; ++i) {
+            started = engine::testing::ReadText(data / "puzzlewink.log").find("[LoadData]") !=
+                      std::string::npos;
+            if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(started);
+        ::kill(pid, sig);
+        int raw = 0;
+        ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+        EXPECT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+        EXPECT_TRUE(std::filesystem::exists(data / "GameData.gd"));
+        EXPECT_NE(engine::testing::ReadText(data / "puzzlewink.log").find("[SaveData] Done"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(MainCommandTest, DumpPrintsTheTreeWithComponentFields) {

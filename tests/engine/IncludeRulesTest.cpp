@@ -1,6 +1,12 @@
 // The layering of the sources: the engine layer never includes game code, and only back-ends
-// include SDL, Emscripten or operating-system headers, so a new platform adds a back-end folder
-// and touches nothing else.
+// include SDL, Emscripten or operating-system headers or test platform macros, so a new
+// platform adds a back-end folder and touches nothing else.
+//
+// The game's folders stand in one order, and each includes only itself and the folders before
+// it; the app comes last:
+//   game/foundation < game/data < game/audio < game/services < game/levelflow < game/puzzles
+//     < game/ui < app
+// A lower layer hears of a higher one only through the event bus, notifications and hooks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,6 +64,27 @@ bool AllowedOutsideBackend(const Include& inc) {
            (inc.target == "fcntl.h" || inc.target == "unistd.h" || inc.target == "sys/stat.h");
 }
 
+// The game's layers, lowest first; the engine sits below them all.
+const std::vector<std::string> kLayers = {
+    "game/foundation/", "game/data/",    "game/audio/", "game/services/",
+    "game/levelflow/",  "game/puzzles/", "game/ui/",    "app/"};
+
+// Rank of the layer that holds `path` (relative to src/), or -1 outside the game and the app.
+int LayerOf(const std::string& path) {
+    for (std::size_t i = 0; i < kLayers.size(); ++i)
+        if (StartsWith(path, kLayers[i])) return static_cast<int>(i);
+    return -1;
+}
+
+// Conditionals on a platform or back-end: the OS and compiler-target macros and the build's
+// back-end switches.
+bool TestsPlatformMacro(const std::string& line) {
+    static const std::regex kConditional(R"(^\s*#\s*(if|ifdef|ifndef|elif|elifdef|elifndef)\b)");
+    static const std::regex kPlatformMacro(
+        R"(\b(__EMSCRIPTEN\w*__|__linux\w*|__gnu_linux__|__unix\w*|_WIN32|_WIN64|__WINDOWS__|__CYGWIN__|__MINGW\w*|__APPLE__|__MACH__|TARGET_OS_\w+|__ANDROID\w*|__FreeBSD__|PW_HAVE_\w+|PW_WITH_\w+|PW_IOS|PW_ANDROID|PW_WEB)\b)");
+    return std::regex_search(line, kConditional) && std::regex_search(line, kPlatformMacro);
+}
+
 TEST(IncludeRulesTest, TheEngineLayerIncludesNoGameCode) {
     const std::vector<std::string> game = {"game/", "app/"};
     const auto includes = IncludesUnder(kSrc / "engine");
@@ -85,6 +112,71 @@ TEST(IncludeRulesTest, OnlyBackEndsIncludeSdlEmscriptenOrOperatingSystemHeaders)
     }
     // The rule is only worth something if it recognises the back-ends' own includes.
     EXPECT_GT(backendPlatformIncludes, 3);
+}
+
+TEST(IncludeRulesTest, EachGameLayerIncludesOnlyItselfAndTheLayersBeforeIt) {
+    const auto includes = IncludesUnder(kSrc);
+    int checked = 0;
+    for (const Include& inc : includes) {
+        const int from = LayerOf(inc.file);
+        if (from < 0 || inc.angled) continue;
+        const int to = LayerOf(inc.target);
+        if (to < 0) continue;
+        ++checked;
+        EXPECT_LE(to, from)
+            << inc.file << ":" << inc.line << " includes \"" << inc.target
+            << "\" of a later layer; a lower layer hears of it through an event or a hook";
+    }
+    EXPECT_GT(checked, 100) << "the game's includes were not found under " << kSrc;
+}
+
+TEST(IncludeRulesTest, OnlyTheAppAndTheBackEndsThemselvesIncludeBackEndHeaders) {
+    // The shared engine and the game reach the platform through the engine's own interfaces
+    // (core/ProcessInfo.h, the back-end's services); the app picks and installs the back-end.
+    for (const Include& inc : IncludesUnder(kSrc)) {
+        if (inc.angled || !StartsWith(inc.target, "engine/backend/")) continue;
+        EXPECT_TRUE(StartsWith(inc.file, "engine/backend/") || StartsWith(inc.file, "app/"))
+            << inc.file << ":" << inc.line << " includes \"" << inc.target
+            << "\": only the app and the back-ends see a back-end";
+    }
+}
+
+TEST(IncludeRulesTest, OnlyBackEndsTestPlatformMacros) {
+    int backendConditionals = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kSrc)) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+        const std::string file = fs::relative(entry.path(), kSrc).generic_string();
+        std::ifstream in(entry.path());
+        std::string text;
+        for (int n = 1; std::getline(in, text); ++n) {
+            if (!TestsPlatformMacro(text)) continue;
+            if (StartsWith(file, "engine/backend/")) {
+                ++backendConditionals;
+                continue;
+            }
+            ADD_FAILURE() << file << ":" << n << " tests a platform: \"" << text
+                          << "\"; ask the back-end instead (engine/core/ProcessInfo.h)";
+        }
+    }
+    // The rule is only worth something if it recognises the back-ends' own conditionals.
+    EXPECT_GT(backendConditionals, 0);
+}
+
+TEST(IncludeRulesTest, LayersAndPlatformConditionalsAreRecognised) {
+    EXPECT_EQ(LayerOf("game/foundation/EventDispatcher.h"), 0);
+    EXPECT_LT(LayerOf("game/data/GameData.h"), LayerOf("game/services/AdsManager.h"));
+    EXPECT_LT(LayerOf("game/levelflow/Level.h"), LayerOf("game/puzzles/LevelDrag.h"));
+    EXPECT_LT(LayerOf("game/ui/UIManager.h"), LayerOf("app/Options.h"));
+    EXPECT_EQ(LayerOf("engine/core/World.h"), -1);
+    for (const char* line :
+         {"#if defined(__EMSCRIPTEN__)", "#ifdef _WIN32", "  #  elif __ANDROID__",
+          "#if PW_HAVE_SDL", "#ifndef __linux__", "#if defined(__APPLE__) && defined(PW_IOS)"})
+        EXPECT_TRUE(TestsPlatformMacro(line)) << line;
+    for (const char* line : {"#if __has_include(<coroutine>)", "#ifdef PW_CONTENT_DIR",
+                             "#if defined(__GNUG__) || defined(__clang__)",
+                             "// #if defined(_WIN32) in a comment", "#define PW_HAVE_SDL 1"})
+        EXPECT_FALSE(TestsPlatformMacro(line)) << line;
 }
 
 TEST(IncludeRulesTest, PlatformHeadersAreRecognised) {

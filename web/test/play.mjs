@@ -331,6 +331,109 @@ async function packsOnTheirWay(url, work) {
   }
 }
 
+// Opens the page in a fresh profile of its own with `initScript` run before the page's code, and
+// plays Level_1 by touch up to its save.
+async function openFreshAndWinLevel1(work, url, name, initScript) {
+  const profile = path.join(work, 'profile-' + name);
+  mkdirSync(profile);
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findOnPath('chromium'),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3,
+    isMobile: true,
+    hasTouch: true,
+  });
+  await context.addInitScript(initScript);
+  const page = context.pages()[0] ?? await context.newPage();
+  const log = new ConsoleLog(page);
+  const cdp = await context.newCDPSession(page);
+  await page.goto(url);
+  await log.waitFor(/^INIT Level_1$/, 0, `${name}: the first level`);
+  await log.waitFor(/^\[UI\] the splash is hidden$/, 0, `${name}: the splash to hide`);
+  await page.waitForTimeout(300);
+  const close = await uiPoint(page, ...DAILY_CLOSE);
+  await page.touchscreen.tap(close.x, close.y);
+  await page.waitForTimeout(600);
+  const since = log.mark();
+  const solution = JSON.parse(readFileSync(path.join(repo, 'content', 'levels', 'Level_1.solution.json'), 'utf8'));
+  await playSolution(page, cdp, solution);
+  await log.waitFor(/^\[SaveData\] Done: GameData/, since, `${name}: Level_1's win to be saved`);
+  return { context, page, log };
+}
+
+// Counts the storage notices the page shows (a notice may remove itself after a while).
+function countNotices() {
+  window.__pwNotices = 0;
+  new MutationObserver((changes) => {
+    for (const c of changes) for (const n of c.addedNodes) if (n.id === 'storage-notice') ++window.__pwNotices;
+  }).observe(document.documentElement, { childList: true, subtree: true });
+}
+
+// The browser's storage refusing writes: a full quota (the write's transaction aborts, as the
+// browser does when the quota is reached), then no IndexedDB at all.
+async function storageFaults(work, url) {
+  // While localStorage says the quota is full, every write transaction aborts with the
+  // browser's quota error and stores nothing.
+  const quotaFull = () => {
+    const open = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+      const t = open.call(this, stores, mode, ...rest);
+      if (mode !== 'readwrite' || localStorage.getItem('pwQuotaFull') === '0') return t;
+      const quota = new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      Object.defineProperty(t, 'error', { get: () => quota });
+      const store = t.objectStore.bind(t);
+      t.objectStore = (n) => { const s = store(n); s.put = () => ({}); s.delete = () => ({}); return s; };
+      queueMicrotask(() => t.abort());
+      return t;
+    };
+  };
+  let { context, page, log } = await openFreshAndWinLevel1(work, url, 'quota', `(${countNotices})(); (${quotaFull})();`);
+  try {
+    let since = 0;
+    await log.waitFor(/saving the data folder to the browser failed \(QuotaExceededError\)/, since, 'the quota error to be reported');
+    await page.waitForSelector('#storage-notice', { timeout: STEP_TIMEOUT_MS });
+    const notice = await page.textContent('#storage-notice');
+    if (!/storage is full/.test(notice)) throw new Error(`the storage notice says "${notice}"`);
+    // The page keeps trying; the player is told only once.
+    const failures = () => log.lines.filter((l) => /saving the data folder to the browser failed/.test(l)).length;
+    for (let waited = 0; failures() < 2; waited += 100) {
+      if (waited > STEP_TIMEOUT_MS) throw new Error('the page did not try to save again');
+      await page.waitForTimeout(100);
+    }
+    if (await page.evaluate(() => window.__pwNotices) !== 1) throw new Error('the storage notice was shown more than once');
+    // Room again: the next try stores the win without anything more from the player.
+    since = log.mark();
+    await page.evaluate(() => localStorage.setItem('pwQuotaFull', '0'));
+    await log.waitFor(/^\[Web\] the data folder is saved to the browser again$/, since, 'the save to go through once there is room');
+    since = log.mark();
+    await page.reload();
+    const init = await log.waitFor(/^INIT /, since, 'a level after the reload');
+    if (init !== 'INIT Level_2') throw new Error(`the win stored after the quota error was lost: "${init}"`);
+    const unexpected = log.errors.filter((e) => !/saving the data folder to the browser failed/.test(e));
+    if (unexpected.length) throw new Error('the page logged errors:\n  ' + unexpected.join('\n  '));
+  } finally {
+    await context.close();
+  }
+
+  // No IndexedDB at all: a readable message, and the game plays (its saves stay in memory).
+  const noIndexedDb = () => { Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }); };
+  ({ context, page, log } = await openFreshAndWinLevel1(work, url, 'no-indexeddb', `(${countNotices})(); (${noIndexedDb})();`));
+  try {
+    const notice = await page.textContent('#storage-notice');
+    if (!/does not let the game store/.test(notice ?? '')) throw new Error(`without IndexedDB the notice says "${notice}"`);
+    const colour = await page.evaluate(() => getComputedStyle(document.getElementById('storage-notice')).color);
+    if (colour === 'rgb(0, 0, 0)' && (await page.evaluate(() => getComputedStyle(document.getElementById('storage-notice')).backgroundColor)) === 'rgb(0, 0, 0)')
+      throw new Error('the notice cannot be read');
+    await page.screenshot({ path: path.join(shots, 'no-indexeddb.png') });
+    if (log.errors.length) throw new Error('without IndexedDB the page logged errors:\n  ' + log.errors.join('\n  '));
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   mkdirSync(shots, { recursive: true });
   rmSync(path.join(shots, 'console.log'), { force: true });
@@ -492,9 +595,10 @@ async function main() {
     if (afterQuit.length) throw new Error('the page logged errors:\n  ' + afterQuit.join('\n  '));
     await context.close();
     context = null;
+    await storageFaults(work, url);
     await packsOnTheirWay(url, work);
     await landscapePhone(url, work);
-    console.log(`web test: a slow first visit shows the game's splash from the first paint and hands it over in the same look, a late pack shows a loading sign, a failed one is fetched again as the network returns, a landscape phone is asked to turn; played ${LEVELS.join(', ')} by touch, progress kept (${init}), a new build replaces the cached one, every level pack is kept for offline play, offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves; screenshots in ${shots}`);
+    console.log(`web test: a slow first visit shows the game's splash from the first paint and hands it over in the same look, a late pack shows a loading sign, a failed one is fetched again as the network returns, a landscape phone is asked to turn; played ${LEVELS.join(', ')} by touch, progress kept (${init}), a new build replaces the cached one, every level pack is kept for offline play, offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves, a full storage quota is retried and told once, no IndexedDB plays without saving; screenshots in ${shots}`);
   } finally {
     if (context) await context.close();
     server.kill();

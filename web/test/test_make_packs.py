@@ -109,6 +109,21 @@ class MakePacksTest(unittest.TestCase):
                                              "ui/gear@2x.png", "levels/l1/solution_only@2x.png",
                                              "levels/unnamed@2x.png", "levels/l0/first@2x.png"})
 
+    def test_pieces_count_for_the_files_made_of_them(self):
+        # The screens are a panel file using a piece; a level uses a piece of its own, made of a
+        # piece that a screen uses too.
+        self.write_json("scenes/Game.json", {"objects": [{"prefab": "scenes/game/Panel"}]})
+        self.write_json("scenes/game/Panel.json", {"children": [{"prefab": "scenes/pieces/Dim"}]})
+        self.write_json("scenes/pieces/Dim.json", {"sprite": "sprites/ui/gear"})
+        self.write_json("scenes/pieces/Prop.json", {"sprite": "sprites/levels/l1/own",
+                                                    "children": [{"prefab": "scenes/pieces/Dim"}]})
+        self.write_json("levels/Level_1.json", {"a": {"prefab": "scenes/pieces/Prop"}})
+        self.run_script()
+        one = read_pack(os.path.join(self.packs, "Level_1.pack"))
+        self.assertEqual(sorted(one), ["/build/sprites/levels/l1/own@2x.png"])
+        self.assertIn("ui/gear@2x.png", self.core_files())
+        self.assertNotIn("levels/l1/own@2x.png", self.core_files())
+
     def test_the_largest_bake_up_to_the_chosen_one_ships(self):
         os.remove(os.path.join(self.sprites, "ui", "gear@2x.png"))
         self.run_script("--bake", "3")

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "engine/backend/ProcessInfo.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessInfo.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -38,7 +38,8 @@ std::filesystem::path Find(const std::string& name, std::initializer_list<const 
     std::error_code ec;
     for (const char* ext : extensions) {
         auto p = Content::Path(name + ext);
-        if (std::filesystem::is_regular_file(p, ec)) return p;
+        if (std::filesystem::is_regular_file(p, ec))
+            return Content::Inside(p) ? p : std::filesystem::path();
     }
     return {};
 }

@@ -43,7 +43,8 @@ std::filesystem::path FindFile(const std::string& address) {
     std::error_code ec;
     for (const char* folder : {"levels", "templates"}) {
         auto p = Content::Path(folder) / (address + ".json");
-        if (std::filesystem::is_regular_file(p, ec)) return p;
+        if (std::filesystem::is_regular_file(p, ec))
+            return Content::Inside(p) ? p : std::filesystem::path();
     }
     return {};
 }

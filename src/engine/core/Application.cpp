@@ -1,24 +1,14 @@
 // Class-level application state with per-build defaults.
 #include "engine/core/Application.h"
 
+#include "engine/core/ProcessInfo.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
 namespace {
-constexpr RuntimePlatform kBuildPlatform =
-#if defined(__EMSCRIPTEN__)
-    RuntimePlatform::WebGL;
-#elif defined(__ANDROID__)
-    RuntimePlatform::Android;
-#elif defined(__APPLE__) && defined(PW_IOS)
-    RuntimePlatform::IPhonePlayer;
-#else
-    RuntimePlatform::Desktop;
-#endif
-
 struct AppState {
-    RuntimePlatform platform = kBuildPlatform;
+    RuntimePlatform platform = BuildPlatform();
     int targetFrameRate = -1;
     bool runInBackground = false;
     std::string version = Application::kDefaultVersion;
@@ -41,7 +31,7 @@ void Application::SetPlatform(RuntimePlatform platform) {
     State().platform = platform;
 }
 RuntimePlatform Application::buildPlatform() {
-    return kBuildPlatform;
+    return BuildPlatform();
 }
 bool Application::isMobilePlatform() {
     const RuntimePlatform p = State().platform;

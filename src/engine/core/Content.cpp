@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "engine/backend/ProcessInfo.h"
+#include "engine/core/Log.h"
+#include "engine/core/ProcessInfo.h"
 
 namespace engine {
 namespace {
@@ -36,6 +37,23 @@ const std::filesystem::path& Content::BuildRoot() {
         return std::filesystem::path(PW_BUILD_DIR);
     }();
     return root;
+}
+
+bool Content::Inside(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) return true;
+    const fs::path real = fs::weakly_canonical(file, ec);
+    if (!ec) {
+        const fs::path root = fs::weakly_canonical(Root(), ec);
+        if (!ec) {
+            const fs::path rel = real.lexically_relative(root);
+            if (!rel.empty() && *rel.begin() != ".." && !rel.is_absolute()) return true;
+        }
+    }
+    Log::Warning("[Content] '" + file.string() +
+                 "' leads outside the content folder (a link?); it is not read");
+    return false;
 }
 
 void Content::SetRoot(const std::filesystem::path& root) {

@@ -24,6 +24,11 @@ class Content {
             if (part == "..") return false;
         return true;
     }
+    // Whether `file` really lies inside the content folder once links are resolved. Links
+    // between the content's own files are fine; one leading out of the folder (to any file of
+    // the machine) is refused with a warning naming it. A file that does not exist passes: the
+    // reader reports it missing in its own words.
+    static bool Inside(const std::filesystem::path& file);
     // The folder of files baked by the build (sprites as PNG).
     static const std::filesystem::path& BuildRoot();
     static void SetRoot(const std::filesystem::path& root);

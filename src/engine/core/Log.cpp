@@ -1,9 +1,10 @@
 // Log sinks: stderr, an optional file and any live captures.
 #include "engine/core/Log.h"
 
+#include "engine/storage/Files.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 
 namespace engine {
@@ -13,7 +14,8 @@ struct LogState {
     std::mutex mutex;
     LogLevel consoleLevel = LogLevel::Info;
     bool consoleEnabled = true;
-    std::ofstream file;
+    AppendFile file;
+    bool fileErrorShown = false;
     std::vector<LogCapture*> captures;
 };
 
@@ -60,9 +62,14 @@ void Log::WriteLine(LogLevel level, std::string_view text, bool toConsole) {
     if (s.consoleEnabled && (toConsole || level >= s.consoleLevel)) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
     }
-    if (s.file.is_open()) {
-        s.file << Prefix(level) << text << '\n';
-        s.file.flush();
+    if (s.file.isOpen()) {
+        std::string line = Prefix(level);
+        line.append(text);
+        line += '\n';
+        if (FileResult r = s.file.Append(line); !r && !s.fileErrorShown) {
+            s.fileErrorShown = true;  // once: a full disk must not flood the terminal
+            std::fprintf(stderr, "[warning] %s\n", r.error.c_str());
+        }
     }
     for (LogCapture* c : s.captures)
         c->lines_.push_back({level, std::string(text)});
@@ -81,12 +88,11 @@ void Log::SetConsoleEnabled(bool enabled) {
 void Log::SetFile(const std::filesystem::path& path) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.file.is_open()) s.file.close();
+    s.file.Close();
+    s.fileErrorShown = false;
     if (path.empty()) return;
-    s.file.open(path, std::ios::app);
-    if (!s.file.is_open())
-        std::fprintf(stderr, "[warning] cannot write the log file %s; logging to stderr only\n",
-                     path.string().c_str());
+    if (FileResult r = s.file.Open(path, kLogRotateBytes); !r)
+        std::fprintf(stderr, "[warning] %s; logging to stderr only\n", r.error.c_str());
 }
 
 LogCapture::LogCapture() {

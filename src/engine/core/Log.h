@@ -1,6 +1,7 @@
 // The engine log: information, warning and error lines to stderr, a file and test captures.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace engine {
+
+inline constexpr std::uint64_t kLogRotateBytes = 1u << 20;
 
 enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 
@@ -29,7 +32,10 @@ class Log {
     // Lines below this level are not written to stderr (the file and captures get everything).
     static void SetConsoleLevel(LogLevel level);
     static void SetConsoleEnabled(bool enabled);
-    // Appends every line to this file from now on; an empty path closes it.
+    // Appends every line to this file from now on; an empty path closes it. A link, folder or
+    // named pipe in its place is refused (stderr only then). Past kLogRotateBytes the file is
+    // renamed to "<file>.1" (replacing the older copy) and a new one is started, also in the
+    // middle of a run.
     static void SetFile(const std::filesystem::path& path);
 
   private:

@@ -132,6 +132,7 @@ bool Localization::LoadTables(std::string_view folder) {
     std::sort(files.begin(), files.end());
     int loaded = 0;
     for (const auto& file : files) {
+        if (!Content::Inside(file)) continue;
         std::uintmax_t size = std::filesystem::file_size(file, ec);
         if (ec || size > kMaxTableBytes) {
             Log::Warning("[Localization] " + file.filename().string() +

@@ -12,6 +12,8 @@
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/JsonText.h"
 #include "engine/world2d/Camera.h"
 #include "engine/world2d/Screen.h"
 
@@ -106,13 +108,16 @@ bool IsSafeId(std::string_view id) {
 void ReadSettings(Sprite& s) {
     const std::filesystem::path file = Content::Path(s.id + ".json");
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return;
-    std::ifstream in(file);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    if (!std::filesystem::is_regular_file(file, ec) || !Content::Inside(file)) return;
     auto bad = [&](const std::string& why) {
         Log::Warning("[Sprite] " + file.string() + ": " + why + "; using the default settings");
     };
-    if (j.is_discarded() || !j.is_object()) return bad("not a JSON object");
+    FileValue<std::string> text = ReadFileText(file);
+    if (!text) return bad(text.error);
+    std::string why;
+    nlohmann::json j = ParseJson(text.value, why);
+    if (!why.empty()) return bad(why);
+    if (!j.is_object()) return bad("not a JSON object");
     if (j.contains("pivot")) {
         const auto& p = j["pivot"];
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())

@@ -15,6 +15,7 @@
 #include "engine/sdk/SdkRuntime.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/JsonText.h"
 
 namespace engine::sdk {
 namespace {
@@ -101,12 +102,11 @@ bool AdSettings::ApplyOverrides(const std::string& overrides, std::string& error
 AdSettings AdSettings::Load() {
     AdSettings s;
     const std::filesystem::path file = DataFolder::Join(kFileName);
-    FileValue<std::string> read = ReadFileText(file);
-    if (read.ok()) {
-        nlohmann::json doc = nlohmann::json::parse(read.value, nullptr, false);
-        std::string why = doc.is_discarded() ? "not valid JSON"
-                          : !doc.is_object() ? "not a JSON object"
-                                             : "";
+    ServiceFile read = ReadServiceFile(file, "Ads");
+    if (read.state == ServiceFile::State::Text) {
+        std::string why;
+        nlohmann::json doc = ParseJson(read.text, why);
+        if (why.empty() && !doc.is_object()) why = "not a JSON object";
         AdSettings fromFile;
         for (auto it = doc.begin(); why.empty() && it != doc.end(); ++it) {
             const std::string value =
@@ -120,8 +120,6 @@ AdSettings AdSettings::Load() {
             s = fromFile;
         else
             MoveDamagedAside(file, "Ads", why);
-    } else if (!read.notFound()) {
-        Log::Warning("[Ads] " + read.error + "; using the default ad behaviour");
     }
     const std::string& overrides = SdkRuntime::Settings().ads;
     std::string error;

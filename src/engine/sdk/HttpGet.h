@@ -1,4 +1,4 @@
-// A small HTTP/1.0 GET that never blocks the frame: started once, then polled every frame.
+// A small HTTP GET that never blocks the frame: started once, then polled every frame.
 #pragma once
 
 #include <memory>
@@ -6,9 +6,9 @@
 
 namespace engine::sdk {
 
-// Only plain "http://" addresses with a numeric IPv4 host or "localhost" are accepted (no
-// name lookups, which would block), with an optional port and path. The answer is read until
-// the server closes the connection; bodies above 1 MiB are refused.
+// "http://" and "https://" addresses with a host name or address, an optional port and path.
+// HTTPS peers are verified against the system's certificates; name lookups run off the frame.
+// Bodies above 1 MiB are refused, and redirects are not followed.
 class HttpGet {
   public:
     virtual ~HttpGet() = default;
@@ -27,7 +27,10 @@ class HttpGet {
     virtual const std::string& error() const = 0;
 };
 
-// Splits "http://host:port/path"; false with `error` set when it is not one we can fetch.
+// The largest answer body a GET accepts, bytes.
+inline constexpr size_t kMaxHttpBody = 1u << 20;
+
+// Splits "http(s)://host:port/path"; false with `error` set when it is not one we can fetch.
 bool ParseHttpUrl(const std::string& url, std::string& host, int& port, std::string& path,
                   std::string& error);
 

@@ -1,13 +1,13 @@
 // JSON-lines event files in the data folder.
 #include "engine/sdk/JsonLines.h"
 
-#include <cstdio>
 #include <mutex>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/sdk/DeviceClock.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/Files.h"
 
 namespace engine::sdk {
 namespace {
@@ -24,11 +24,10 @@ void AppendJsonLine(std::string_view fileName, const nlohmann::ordered_json& fie
         line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     std::lock_guard<std::mutex> lock(g_mutex);
     const std::filesystem::path path = DataFolder::Join(fileName);
-    // One write per line in append mode, so a crash leaves at most one torn last line.
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) Log::Error("[Sdk] cannot append to '" + path.string() + "'");
+    // One write per line in append mode, so a crash leaves at most one torn last line; a link
+    // or named pipe in the file's place is refused, and the file is rotated at its limit.
+    if (FileResult r = AppendToFile(path, text, kJsonLinesRotateBytes); !r)
+        Log::Error("[Sdk] " + r.error + "; the event is lost");
 }
 
 }  // namespace engine::sdk

@@ -6,17 +6,14 @@
 #include <thread>
 #include <utility>
 
+#include "engine/core/ProcessInfo.h"
+
 namespace engine::sdk {
 namespace {
 std::mutex g_mutex;
 std::deque<std::function<void()>> g_queue;
 const std::thread::id g_mainThread = std::this_thread::get_id();
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kHaveThreads = false;
-#else
-constexpr bool kHaveThreads = true;
-#endif
-bool g_queueOffThread = !kHaveThreads;
+bool g_queueOffThread = !ThreadsAvailable();
 }  // namespace
 
 void MainThreadDispatcher::Enqueue(std::function<void()> action) {
@@ -51,7 +48,7 @@ bool MainThreadDispatcher::OnMainThread() {
 
 void RunOffMainThread(std::function<void()> work) {
     if (!work) return;
-    if (g_queueOffThread || !kHaveThreads) {
+    if (g_queueOffThread || !ThreadsAvailable()) {
         MainThreadDispatcher::Enqueue(std::move(work));
         return;
     }
@@ -60,7 +57,7 @@ void RunOffMainThread(std::function<void()> work) {
 }
 
 void QueueOffMainThreadWork(bool queue) {
-    g_queueOffThread = queue || !kHaveThreads;
+    g_queueOffThread = queue || !ThreadsAvailable();
 }
 
 }  // namespace engine::sdk

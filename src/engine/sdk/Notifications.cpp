@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include "engine/sdk/SdkRuntime.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/JsonText.h"
 
 namespace engine::sdk {
 namespace {
@@ -21,6 +23,23 @@ long long ToSeconds(WallTime t) {
 }
 WallTime FromSeconds(long long s) {
     return WallTime(std::chrono::seconds(s));
+}
+
+// Times as seconds since 1970 must convert to the clock's units without overflow: about 3,000
+// years either way is far more than a reminder needs.
+constexpr long long kMaxSeconds = 100'000'000'000LL;
+
+// An integer member within [low, high]; a fraction, a text or a value out of range is damage.
+long long WholeNumber(const nlohmann::json& j, const char* key, long long low, long long high) {
+    const nlohmann::json& v = j.at(key);
+    if (!v.is_number_integer() ||
+        (v.is_number_unsigned() &&
+         v.get<unsigned long long>() > static_cast<unsigned long long>(high)))
+        throw std::out_of_range(std::string("\"") + key + "\" is not a whole number in range");
+    const long long n = v.get<long long>();
+    if (n < low || n > high)
+        throw std::out_of_range(std::string("\"") + key + "\" is out of range");
+    return n;
 }
 
 class StandInNotifications final : public INotifications {
@@ -105,28 +124,32 @@ class StandInNotifications final : public INotifications {
     void LoadSchedule() {
         entries_.clear();
         const std::filesystem::path file = DataFolder::Join(Notifications::kFileName);
-        FileValue<std::string> read = ReadFileText(file);
-        if (!read) {
-            if (!read.notFound()) Log::Warning("[Notifications] " + read.error);
-            return;
-        }
+        ServiceFile read = ReadServiceFile(file, "Notifications");
+        keptInPlace_ = read.protectedInPlace();
+        if (read.state != ServiceFile::State::Text) return;
         std::string why;
-        nlohmann::json doc = nlohmann::json::parse(read.value, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object() || !doc.contains("notifications") ||
-            !doc["notifications"].is_array()) {
+        nlohmann::json doc = ParseJson(read.text, why);
+        if (!why.empty()) {
+            // the parse says why
+        } else if (!doc.is_object() || !doc.contains("notifications") ||
+                   !doc["notifications"].is_array()) {
             why = "not a schedule document";
         } else {
             try {
                 for (const auto& j : doc["notifications"]) {
                     Notifications::Entry e;
-                    e.id = j.at("id").get<int>();
+                    e.id = static_cast<int>(WholeNumber(j, "id", -(1LL << 31), (1LL << 31) - 1));
                     e.channel = j.at("channel").get<std::string>();
                     e.notification.Title = j.at("title").get<std::string>();
                     e.notification.Text = j.at("text").get<std::string>();
                     e.notification.SmallIcon = j.value("smallIcon", "");
                     e.notification.LargeIcon = j.value("largeIcon", "");
-                    e.notification.FireTime = FromSeconds(j.at("fireTime").get<long long>());
-                    e.notification.RepeatIntervalSeconds = j.value("repeatSeconds", 0LL);
+                    e.notification.FireTime =
+                        FromSeconds(WholeNumber(j, "fireTime", -kMaxSeconds, kMaxSeconds));
+                    e.notification.RepeatIntervalSeconds =
+                        j.contains("repeatSeconds")
+                            ? WholeNumber(j, "repeatSeconds", 0, kMaxSeconds)
+                            : 0;
                     e.delivered = j.value("delivered", false);
                     entries_.push_back(std::move(e));
                 }
@@ -135,10 +158,20 @@ class StandInNotifications final : public INotifications {
                 entries_.clear();
             }
         }
-        if (!why.empty()) MoveDamagedAside(file, "Notifications", why);
+        if (!why.empty())
+            keptInPlace_ = SetDamagedAside(file, "Notifications", why) == ServiceFile::State::Kept;
     }
 
-    void SaveSchedule() const {
+    void SaveSchedule() {
+        if (keptInPlace_) {
+            // A schedule the game could not read (or move aside) is the player's: never
+            // replaced. Reminders of this run live in memory only.
+            if (!keptWarned_)
+                Log::Warning("[Notifications] not saving the schedule over the " +
+                             std::string(Notifications::kFileName) + " left in place");
+            keptWarned_ = true;
+            return;
+        }
         nlohmann::json list = nlohmann::json::array();
         for (const auto& e : entries_)
             list.push_back({{"id", e.id},
@@ -159,6 +192,8 @@ class StandInNotifications final : public INotifications {
     }
 
     bool initialized_ = false;
+    bool keptInPlace_ = false;  // the file in place must not be written over
+    bool keptWarned_ = false;
     std::map<std::string, NotificationChannel> channels_;
     std::vector<Notifications::Entry> entries_;
 };

@@ -14,6 +14,7 @@
 #include "engine/sdk/SdkRuntime.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/JsonText.h"
 
 namespace engine::sdk {
 namespace {
@@ -28,11 +29,8 @@ std::string ValueText(const nlohmann::json& v) {
 // Parses a fetched document; nullopt with `why` when it is not a flat object of values.
 std::optional<std::map<std::string, std::string>> ParseDocument(const std::string& text,
                                                                 std::string& why) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        why = "not valid JSON";
-        return std::nullopt;
-    }
+    nlohmann::json doc = ParseJson(text, why);
+    if (doc.is_discarded()) return std::nullopt;
     if (!doc.is_object()) {
         why = "not a JSON object";
         return std::nullopt;
@@ -111,10 +109,13 @@ class StandInRemoteConfig final : public IRemoteConfig {
     void FetchFile() {
         const std::filesystem::path file = DataFolder::Join(RemoteConfig::kFileName);
         source_ = file.string();
-        FileValue<std::string> read = ReadFileText(file);
-        if (!read) return Finish(std::nullopt, read.notFound() ? "no such file" : read.error);
+        ServiceFile read = ReadServiceFile(file, "RemoteConfig");
+        if (read.state != ServiceFile::State::Text)
+            return Finish(std::nullopt, read.state == ServiceFile::State::Missing
+                                            ? "no such file"
+                                            : "the file cannot be used");
         std::string why;
-        auto values = ParseDocument(read.value, why);
+        auto values = ParseDocument(read.text, why);
         if (!values) MoveDamagedAside(file, "RemoteConfig", why);
         Finish(values, why);
     }

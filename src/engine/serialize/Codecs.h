@@ -31,6 +31,8 @@ class ReadContext {
     };
 
     void SetObject(std::string objectPath) { object_ = std::move(objectPath); }
+    // The file the values now read come from (a piece of the scene, or the scene itself).
+    void SetFile(std::string file) { file_ = std::move(file); }
     // Field path segments: "SelfRecycle", ".timeExist", "[2]".
     void Push(std::string segment) { fieldPath_.push_back(std::move(segment)); }
     void Pop() { fieldPath_.pop_back(); }

@@ -16,6 +16,21 @@
 // ("Root/Panel/Button"; for a component reference, that object's component of the type; null
 // or "" for none). References are resolved once the whole file is built, so they may point
 // forward.
+// Pieces. An object may be made from a piece: a file holding one object tree, named by its
+// content id ("scenes/pieces/Dim" is content/scenes/pieces/Dim.json). The using object's other
+// keys override the piece's root, and "overrides" maps paths of names inside the piece to the
+// same kind of override:
+//     {"prefab": "scenes/pieces/DaySlot", "name": "Day3",
+//      "components": [{"type": "RectTransform", "anchoredPosition": [-115, -375]}],
+//      "overrides": {"Label": {"components": [{"type": "LocalizationText", "localizationID":
+//      "Day_3"}]}}}
+// An override sets name, active, tag, layer, transform keys and component fields ("components":
+// each entry changes the fields it names on the object's next component of that type), appends
+// components ("addComponents") and children ("addChildren"). Pieces may use pieces; paths in
+// overrides name objects as the used piece shows them. References stay paths inside the
+// assembled tree, exactly as if the piece had been written out in place. A missing piece file,
+// a cycle of pieces, too deep a chain, or an override naming no object, no such component or no
+// such field is an error naming the file and object path, and rejects the file.
 // Errors (malformed JSON, unknown type, key or field, wrong kind of value, bad enum name,
 // dangling reference) name the file, the object path and the field:
 //     Sandbox.json: Root/Lamp: SelfRecycle.timeExist: expected a number, got "abc"
@@ -53,19 +68,28 @@ struct LoadedScene {
     bool ok() const { return error.empty(); }
 };
 
+struct LoadOptions {
+    // Where piece ids are looked up; empty = the game's content folder.
+    std::filesystem::path contentRoot;
+};
+
 // `displayName` is the file name used in messages.
-LoadedObjects LoadObjectsFromString(std::string_view json, std::string_view displayName);
-LoadedObjects LoadObjectsFromFile(const std::filesystem::path& file);
+LoadedObjects LoadObjectsFromString(std::string_view json, std::string_view displayName,
+                                    const LoadOptions& options = {});
+LoadedObjects LoadObjectsFromFile(const std::filesystem::path& file,
+                                  const LoadOptions& options = {});
 
 // A template: the file must hold exactly one root object.
-LoadedTree LoadTreeFromString(std::string_view json, std::string_view displayName);
-LoadedTree LoadTreeFromFile(const std::filesystem::path& file);
+LoadedTree LoadTreeFromString(std::string_view json, std::string_view displayName,
+                              const LoadOptions& options = {});
+LoadedTree LoadTreeFromFile(const std::filesystem::path& file, const LoadOptions& options = {});
 
 // Loads every root and adopts them under `parent` (null = world root) in file order; each root
 // that is active runs Awake/OnEnable as it is adopted. On error the world is left untouched.
 LoadedScene LoadSceneFromString(std::string_view json, std::string_view displayName,
-                                Transform* parent = nullptr);
-LoadedScene LoadSceneFromFile(const std::filesystem::path& file, Transform* parent = nullptr);
+                                Transform* parent = nullptr, const LoadOptions& options = {});
+LoadedScene LoadSceneFromFile(const std::filesystem::path& file, Transform* parent = nullptr,
+                              const LoadOptions& options = {});
 
 // Writes `root` and its subtree in the file format above. References to objects inside the tree
 // are written as paths from `root`; references outside it as their world path with a leading "/"

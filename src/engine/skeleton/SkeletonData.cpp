@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "engine/core/Content.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/JsonText.h"
 
 namespace engine {
 namespace {
@@ -79,18 +81,20 @@ struct Parser {
 }  // namespace
 
 std::shared_ptr<const SkeletonData> SkeletonData::LoadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SkeletonError(file.string() + ": cannot open skeleton file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file.filename().string());
+    // Through the file helpers: a named pipe in the file's place is refused, never waited on.
+    FileValue<std::string> text = ReadFileText(file);
+    if (!text)
+        throw SkeletonError(file.string() + ": cannot open skeleton file (" + text.error + ")");
+    return Parse(text.value, file.filename().string());
 }
 
 std::shared_ptr<const SkeletonData> SkeletonData::Parse(const std::string& text,
                                                         const std::string& displayName) {
     Parser p{displayName};
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) p.Fail("file", "not a JSON object");
+    std::string why;
+    json root = ParseJson(text, why);
+    if (!root.is_object())
+        p.Fail("file", "not a JSON object" + (why.empty() ? std::string() : " (" + why + ")"));
 
     auto data = std::make_shared<SkeletonData>();
     data->name_ = displayName;
@@ -205,7 +209,10 @@ std::shared_ptr<const SkeletonData> SkeletonData::Get(const std::string& id) {
     std::filesystem::path rel = id;
     if (rel.extension() != ".json") rel += ".json";
     if (!id.starts_with("skeletons/")) rel = std::filesystem::path("skeletons") / rel;
-    auto data = LoadFile(Content::Path(rel));
+    const std::filesystem::path file = Content::Path(rel);
+    if (!Content::Inside(file))
+        throw SkeletonError("skeleton '" + id + "': the file leads outside the content folder");
+    auto data = LoadFile(file);
     cache.emplace(id, data);
     return data;
 }

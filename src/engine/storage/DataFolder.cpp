@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/ProcessInfo.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ struct FolderState {
     std::optional<fs::path> resolved;
     bool created = false;
     bool errorLogged = false;
+    int lockHandle = -1;
 };
 
 FolderState& State() {
@@ -87,6 +89,8 @@ void DataFolder::SetOverride(const fs::path& folder) {
     std::lock_guard lock(s.mutex);
     s.override = folder.empty() ? fs::path() : Absolute(folder);
     s.resolved.reset();
+    UnlockFile(s.lockHandle);  // the lock belongs to the folder left behind
+    s.lockHandle = -1;
 }
 
 fs::path DataFolder::Path() {
@@ -106,9 +110,37 @@ FileResult DataFolder::Ensure() {
     return EnsureLocked(s);
 }
 
+FileResult DataFolder::Lock(bool* heldElsewhere) {
+    FolderState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (heldElsewhere) *heldElsewhere = false;
+    if (FileResult r = EnsureLocked(s); !r) return r;
+    if (s.lockHandle >= 0) return {};
+    FileLockResult taken = LockFile(*s.resolved / kLockFileName);
+    if (taken.handle < 0) {
+        if (heldElsewhere) *heldElsewhere = taken.heldElsewhere;
+        FileResult r;
+        r.code = std::make_error_code(
+            taken.heldElsewhere ? std::errc::resource_unavailable_try_again : std::errc::io_error);
+        r.error = taken.error;
+        return r;
+    }
+    s.lockHandle = taken.handle;
+    return {};
+}
+
+void DataFolder::Unlock() {
+    FolderState& s = State();
+    std::lock_guard lock(s.mutex);
+    UnlockFile(s.lockHandle);
+    s.lockHandle = -1;
+}
+
 void DataFolder::Reset() {
     FolderState& s = State();
     std::lock_guard lock(s.mutex);
+    UnlockFile(s.lockHandle);
+    s.lockHandle = -1;
     s.override.clear();
     s.resolved.reset();
     s.created = false;

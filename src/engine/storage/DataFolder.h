@@ -27,6 +27,13 @@ class DataFolder {
     // Creates the folder if needed and says whether it is usable.
     static FileResult Ensure();
 
+    // Takes the lock that keeps a second run of the game out of the folder (an advisory lock on
+    // kLockFileName, held until Unlock, Reset or the end of the process). Fails when the folder
+    // cannot be created or another run holds the lock; `heldElsewhere` says which.
+    static FileResult Lock(bool* heldElsewhere = nullptr);
+    static void Unlock();
+    static constexpr const char* kLockFileName = "puzzlewink.lock";
+
     // Forgets the override and the resolved folder (tests; a fresh process starts this way).
     static void Reset();
 };

@@ -13,7 +13,7 @@
 #include <functional>
 #include <new>
 
-#include "engine/backend/ProcessInfo.h"
+#include "engine/core/ProcessInfo.h"
 
 namespace engine {
 namespace {
@@ -29,6 +29,22 @@ FileResult Failure(std::string message, int err) {
 
 std::string Quote(const fs::path& p) {
     return "'" + p.string() + "'";
+}
+
+// A folder fails as one; named pipes, devices and sockets say what they are.
+FileResult NotRegular(const std::string& what, mode_t mode) {
+    if (S_ISDIR(mode)) return Failure(what + " (a folder)", EISDIR);
+    const char* kind = S_ISFIFO(mode)                   ? "a named pipe"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                                                        : "not a regular file";
+    return Failure(what + " (" + kind + ")", ENODEV);
+}
+
+// Opening with O_NOFOLLOW refuses a link with ELOOP; say so in words.
+FileResult OpenFailure(const std::string& what, int err, bool noFollow) {
+    if (err == ELOOP && noFollow) return Failure(what + " (a symbolic link, not followed)", ELOOP);
+    return Failure(what, err);
 }
 
 // Closes a descriptor on every path out of a function.
@@ -63,13 +79,16 @@ template <class Container>
 FileValue<Container> ReadAll(const fs::path& path, const ReadOptions& options) {
     FileValue<Container> out;
     int fd;
-    const int flags = O_RDONLY | O_CLOEXEC | (options.followLinks ? 0 : O_NOFOLLOW);
+    // Non-blocking so that a named pipe in the file's place fails the regular-file check below
+    // instead of waiting for a writer forever; regular files ignore the flag.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (options.followLinks ? 0 : O_NOFOLLOW);
     do {
         fd = ::open(path.c_str(), flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         int err = errno;
-        static_cast<FileResult&>(out) = Failure("cannot open " + Quote(path), err);
+        static_cast<FileResult&>(out) =
+            OpenFailure("cannot open " + Quote(path), err, !options.followLinks);
         return out;
     }
     Fd guard(fd);
@@ -80,8 +99,7 @@ FileValue<Container> ReadAll(const fs::path& path, const ReadOptions& options) {
         return out;
     }
     if (!S_ISREG(st.st_mode)) {
-        static_cast<FileResult&>(out) =
-            Failure("cannot read " + Quote(path) + " (not a regular file)", EISDIR);
+        static_cast<FileResult&>(out) = NotRegular("cannot read " + Quote(path), st.st_mode);
         return out;
     }
     auto tooLarge = [&] {
@@ -298,6 +316,80 @@ std::vector<fs::path> RemoveStaleTemporaries(const fs::path& folder) {
         if (::unlink(it->path().c_str()) == 0) removed.push_back(it->path());
     }
     return removed;
+}
+
+AppendFile::~AppendFile() {
+    Close();
+}
+
+void AppendFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+FileResult AppendFile::Open(const fs::path& path, std::uint64_t rotateAtBytes) {
+    Close();
+    path_ = path;
+    limit_ = rotateAtBytes;
+    const std::string what = "cannot append to " + Quote(path);
+    // A pipe without a reader would fail the open below with a puzzling "no such device";
+    // what stands there is checked first (the open refuses links and never blocks anyway).
+    struct stat before {};
+    if (::lstat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode) && !S_ISLNK(before.st_mode))
+        return NotRegular(what, before.st_mode);
+    int fd;
+    do {
+        fd = ::open(path.c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return OpenFailure(what, errno, true);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        return Failure(what, err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return NotRegular(what, st.st_mode);
+    }
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    return {};
+}
+
+FileResult AppendFile::Rotate() {
+    fs::path older = path_;
+    older += ".1";
+    Close();
+    // The older copy is replaced whole by the rename; a folder in its place makes it fail, and
+    // then the current file is kept as it is rather than emptied.
+    if (::rename(path_.c_str(), older.c_str()) != 0) {
+        int err = errno;
+        FileResult reopened = Open(path_, limit_);
+        (void)reopened;
+        return Failure("cannot rotate " + Quote(path_) + " to " + Quote(older), err);
+    }
+    return Open(path_, limit_);
+}
+
+FileResult AppendFile::Append(std::string_view text) {
+    if (fd_ < 0) return Failure("cannot append to " + Quote(path_) + " (not open)", EBADF);
+    if (size_ > 0 && size_ + text.size() > limit_) {
+        if (FileResult r = Rotate(); !r) return r;
+    }
+    if (!WriteAll(fd_, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+        return Failure("cannot append to " + Quote(path_), errno);
+    size_ += text.size();
+    return {};
+}
+
+FileResult AppendToFile(const fs::path& path, std::string_view text, std::uint64_t rotateAtBytes) {
+    AppendFile file;
+    if (FileResult r = file.Open(path, rotateAtBytes); !r) return r;
+    FileResult r = file.Append(text);
+    file.Close();
+    return r;
 }
 
 ScopedFileFault::ScopedFileFault(FileOp op, int err) : op_(op) {

@@ -24,6 +24,12 @@ struct FileResult {
     bool notFound() const { return !ok() && code == std::errc::no_such_file_or_directory; }
     // True when a read was refused because the file is larger than the caller's limit.
     bool tooLarge() const { return !ok() && code == std::errc::file_too_large; }
+    // True when the file is there but this user may not read or write it: not damage, so the
+    // file is left where it is and never written over.
+    bool permissionDenied() const {
+        return !ok() &&
+               (code == std::errc::permission_denied || code == std::errc::operation_not_permitted);
+    }
 };
 
 // A value read from a file, or the reason it could not be.
@@ -46,7 +52,8 @@ struct ReadOptions {
     bool followLinks = true;
 };
 
-// Reads a whole regular file. Running out of memory is reported as a failure, not thrown.
+// Reads a whole regular file. Running out of memory is reported as a failure, not thrown. A named
+// pipe, device or socket in the file's place is refused at once (never waited on).
 FileValue<Bytes> ReadFileBytes(const std::filesystem::path& path, ReadOptions options = {});
 FileValue<std::string> ReadFileText(const std::filesystem::path& path, ReadOptions options = {});
 
@@ -72,6 +79,37 @@ FileValue<std::filesystem::path> MoveAside(const std::filesystem::path& path);
 // the middle of a write: only names of its own pattern whose writing process is gone. Returns
 // the names removed.
 std::vector<std::filesystem::path> RemoveStaleTemporaries(const std::filesystem::path& folder);
+
+// Appends to a log-like file that is rotated at a size limit: when a write would take the file
+// past `rotateAtBytes`, the file is renamed to "<path>.1" (replacing the older copy) and a new
+// one is started, so the file and its one older copy together stay within twice the limit. A
+// link, folder or special file in the file's place is refused, never followed or waited on.
+class AppendFile {
+  public:
+    AppendFile() = default;
+    ~AppendFile();
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+
+    FileResult Open(const std::filesystem::path& path, std::uint64_t rotateAtBytes);
+    // Writes `text` whole (rotating first when needed); on failure nothing is half-written
+    // unless the disk itself failed in the middle.
+    FileResult Append(std::string_view text);
+    void Close();
+    bool isOpen() const { return fd_ >= 0; }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    FileResult Rotate();
+    std::filesystem::path path_;
+    std::uint64_t limit_ = 0;
+    std::uint64_t size_ = 0;
+    int fd_ = -1;
+};
+
+// Opens, appends `text` and closes (one write, so a crash leaves at most one torn last line).
+FileResult AppendToFile(const std::filesystem::path& path, std::string_view text,
+                        std::uint64_t rotateAtBytes);
 
 // Which step a test makes fail: reading file contents, or MoveAside's rename.
 enum class FileOp { Read, MoveAside };

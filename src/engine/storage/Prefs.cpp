@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/JsonText.h"
 
 namespace engine {
 namespace {
@@ -39,6 +40,8 @@ struct PrefsState {
     bool dirty = false;
     // A damaged file that could not be moved aside: never written over until it is.
     bool damagedInPlace = false;
+    // A file this user may not read: left alone, never written over.
+    bool unreadableInPlace = false;
 };
 
 PrefsState& State() {
@@ -151,18 +154,28 @@ void LoadLocked(PrefsState& s) {
     s.values.clear();
     s.dirty = false;
     s.damagedInPlace = false;
+    s.unreadableInPlace = false;
     s.file = DataFolder::Join(kFileName);
 
     // A link in place of the file is not followed: it is moved aside like any damage.
     auto read = ReadFileText(s.file, {.maxBytes = kMaxFileBytes, .followLinks = false});
     if (read.notFound()) return;  // first run
+    if (read.permissionDenied()) {
+        // Not damage: the player's settings are in there, so the file stays and is never
+        // replaced by this run's.
+        s.unreadableInPlace = true;
+        Log::Warning("[Prefs] " + read.error +
+                     "; starting with empty preferences, the file is left as it is and not "
+                     "written over");
+        return;
+    }
     std::string problem;
     if (!read.ok()) {
         problem = read.error;
     } else {
         try {
-            Json doc = Json::parse(read.value, nullptr, /*allow_exceptions=*/false);
-            problem = doc.is_discarded() ? std::string("not valid JSON") : Decode(doc, s.values);
+            Json doc = ParseJson(read.value, problem);
+            if (problem.empty()) problem = Decode(doc, s.values);
         } catch (const std::bad_alloc&) {
             problem = "out of memory while reading it";
         }
@@ -176,6 +189,11 @@ void LoadLocked(PrefsState& s) {
 
 bool SaveLocked(PrefsState& s) {
     LoadLocked(s);
+    if (s.unreadableInPlace) {
+        Log::Error("[Prefs] not saving over the preferences file '" + s.file.string() +
+                   "' that could not be read");
+        return false;
+    }
     if (s.damagedInPlace) {
         MoveDamagedAside(s);
         if (s.damagedInPlace) {
@@ -236,6 +254,7 @@ void TearDown() {
     s.values.clear();
     s.dirty = false;
     s.damagedInPlace = false;
+    s.unreadableInPlace = false;
 }
 
 // Registered once at start-up rather than on first use, so that no registration can happen
@@ -309,6 +328,7 @@ void Prefs::ResetForTests() {
     s.values.clear();
     s.dirty = false;
     s.damagedInPlace = false;
+    s.unreadableInPlace = false;
 }
 
 }  // namespace engine

@@ -14,7 +14,8 @@ namespace engine {
 // A file that cannot be read or understood (also one over 16 MiB, or a symbolic link in its
 // place) is moved aside as "prefs.json.bad" (or "prefs.json.bad.1", ".2"... when older copies
 // exist) with a warning, and the store starts empty; a later Save writes a good file next to it.
-// A damaged file that cannot be moved aside is never written over.
+// A damaged file that cannot be moved aside is never written over, and neither is one this
+// user may not read (a permission error is not damage: that file is left where it is).
 class Prefs {
   public:
     static void SetInt(std::string_view key, int value);

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <limits>
 
+#include "engine/core/ProcessInfo.h"
 #include "engine/core/World.h"
 #include "engine/storage/Prefs.h"
 
@@ -84,12 +85,7 @@ bool UnbiasedClock::FromBinaryText(const std::string& text, TimePoint& out) {
 
 std::string UnbiasedClock::LocalDateKey(TimePoint t) {
     std::time_t seconds = std::chrono::system_clock::to_time_t(t);
-    std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+    const std::tm local = LocalCalendarTime(seconds);
     char buffer[16];
     std::strftime(buffer, sizeof buffer, "%m/%d/%Y", &local);
     return buffer;

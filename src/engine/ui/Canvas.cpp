@@ -330,8 +330,13 @@ void Canvas::OnEnable() {
     registered_ = true;
     enableSeq_ = Registry().nextSeq++;
     Registry().roots.push_back(this);
-    overlayHandle_ = RenderSystem::AddOverlayPass(sortingOrder, [this](DrawList& l) { Draw(l); });
+    RegisterOverlayPass();
     UpdateScreenMapping();
+}
+
+void Canvas::RegisterOverlayPass() {
+    passOrder_ = sortingOrder;
+    overlayHandle_ = RenderSystem::AddOverlayPass(sortingOrder, [this](DrawList& l) { Draw(l); });
 }
 
 void Canvas::OnDisable() {
@@ -342,6 +347,13 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::LateUpdate() {
+    // A sorting order set after the canvas was enabled (a canvas made by code sets it right
+    // after AddComponent) must move the drawing too, or it would draw in one place and take
+    // presses in another.
+    if (registered_ && passOrder_ != sortingOrder) {
+        RenderSystem::RemoveOverlayPass(overlayHandle_);
+        RegisterOverlayPass();
+    }
     UpdateCanvas();
 }
 

@@ -77,7 +77,9 @@ class Canvas final : public UIBehaviour {
     static void Reset();
 
   private:
+    void RegisterOverlayPass();
     int overlayHandle_ = 0;
+    int passOrder_ = 0;  // the sorting order the drawing pass was registered with
     std::uint64_t enableSeq_ = 0;
     bool registered_ = false;
 };

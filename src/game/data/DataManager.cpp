@@ -5,13 +5,12 @@
 #include <exception>
 #include <string>
 
-#include "game/data/FileExtend.h"
-#include "game/data/JsonAsset.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/Prefs.h"
-#include "game/services/FirebaseManager.h"
+#include "game/data/FileExtend.h"
+#include "game/data/JsonAsset.h"
 
 PW_REGISTER_COMPONENT(DataManager);
 
@@ -34,7 +33,16 @@ std::string ElapsedMs(Clock::time_point since) {
 void DataManager::Awake() {
     LazySingleton<DataManager>::Awake();
     if (destroying()) return;  // a second data manager gives way to the first
-    LoadJsonAsset(stagesAssetId_, stagesAsset_);
+    if (!stagesAssetId_.empty()) {
+        const bool loaded = LoadJsonAsset(stagesAssetId_, stagesAsset_);
+        if (!loaded || stagesAsset_.list.empty()) {
+            catalogueFailed_ = true;
+            engine::Log::Error("[DataManager] the stage catalogue '" + stagesAssetId_.id + "' " +
+                               (loaded ? "lists no stage" : "could not be loaded") +
+                               "; progress is not saved in this run, so the save file keeps the "
+                               "player's record as it is");
+        }
+    }
     LoadJsonAsset(dailyRewardDataId_, dailyRewardData_);
     LoadJsonAsset(gameConfigId_, gameConfig_);
 }
@@ -53,19 +61,27 @@ void DataManager::Load() {
     if (std::unique_ptr<GameData> loaded = FileExtend::LoadData(kSaveName)) {
         // Only unlocked stages carry progress; they are matched by level number.
         stagesAsset_.LoadLevelsFromData(loaded->stages);
+        unknownStages_ = stagesAsset_.UnknownStages(loaded->stages);
         if (loaded->user) fresh->user = loaded->user;
         engine::Log::Info("LoadData in " + ElapsedMs(start));
     }
     gameData_ = std::move(fresh);
-    if (FirebaseManager* analytics = FirebaseManager::Instance()) analytics->Init();
+    if (startAnalytics) startAnalytics();
     OnDataLoaded.Invoke();
     engine::Application::SetTargetFrameRate(60);
 }
 
 void DataManager::Save() {
     if (!gameData_) return;
+    if (catalogueFailed_) {
+        engine::Log::Error("[SaveData] not saved: the stage catalogue '" + stagesAssetId_.id +
+                           "' could not be loaded, and a save without it would lose the "
+                           "player's stages; the save file is left as it is");
+        return;
+    }
     const Clock::time_point start = Clock::now();
     gameData_->stages = stagesAsset_.stageSaveList();
+    gameData_->stages.insert(gameData_->stages.end(), unknownStages_.begin(), unknownStages_.end());
     engine::Log::Info("ConvertData in " + ElapsedMs(start));
     FileExtend::SaveData(kSaveName, *gameData_);
     engine::Log::Info("SaveData in " + ElapsedMs(start));

@@ -6,19 +6,20 @@
 #include <memory>
 #include <vector>
 
+#include "engine/serialize/Reflect.h"
 #include "game/data/DailyRewardData.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameData.h"
 #include "game/data/Notification.h"
 #include "game/data/StagesAsset.h"
 #include "game/foundation/Singleton.h"
-#include "engine/serialize/Reflect.h"
 
 // Scene fields: "stagesAsset", "dailyRewardData" and "gameConfig" name JSON assets of the
 // content folder (for example "data/Stages" for content/data/Stages.json). They are read in
 // Awake into the catalogue, the reward table and the configuration; an asset that is missing
 // or malformed is logged and leaves the construction defaults (an empty catalogue, an empty
-// reward table, the GameConfig defaults).
+// reward table, the GameConfig defaults). A catalogue that cannot be loaded (or lists no stage)
+// turns saving off for the run: a save written then would drop every stage of the player's record.
 class DataManager : public LazySingleton<DataManager> {
   public:
     // Name of the save file, without its extension.
@@ -26,6 +27,10 @@ class DataManager : public LazySingleton<DataManager> {
 
     // Raised once the save has been read (inside the data manager's first frame).
     static inline Notification<> OnDataLoaded;
+    // What Load calls between reading the save and OnDataLoaded: the analytics gateway installs
+    // its start-up here (the data layer sits below the services), and again when a world is
+    // torn down.
+    static inline void (*startAnalytics)() = nullptr;
 
     // Catalogue indices of level-list cells to redraw: the win handling appends, the level
     // list redraws and clears.
@@ -39,7 +44,11 @@ class DataManager : public LazySingleton<DataManager> {
     // and sets the frame rate. A missing or unreadable save gives a fresh player.
     void Load();
     // Copies the catalogue into the player data and writes the save file (nothing before Load).
+    // Saved stages the catalogue does not list are written back as they were read; with a
+    // catalogue that failed to load nothing is written.
     void Save();
+    // False when the stage catalogue could not be loaded, so no save is written this run.
+    bool savesEnabled() const { return !catalogueFailed_; }
 
     // Deletes the save file and every preference.
     static void Reset();
@@ -76,5 +85,9 @@ class DataManager : public LazySingleton<DataManager> {
     DailyRewardData dailyRewardData_;
     GameConfig gameConfig_;
     bool isSetupRemoteConfig_ = false;  // set by remote configuration; not saved
+    bool catalogueFailed_ = false;
+    // Stages of the loaded save whose level the catalogue does not have (a shorter or changed
+    // catalogue): kept unchanged so the next save still carries them.
+    std::vector<StageData> unknownStages_;
     std::unique_ptr<GameData> gameData_;
 };

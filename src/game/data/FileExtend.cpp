@@ -7,11 +7,11 @@
 #include <set>
 #include <system_error>
 
-#include "game/data/GameDataCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
+#include "game/data/GameDataCodec.h"
 
 namespace {
 // Local date and time as "MM/dd/yyyy HH:mm:ss".
@@ -29,6 +29,8 @@ std::string LocalDateTime() {
 struct DamagedSaves {
     std::mutex mutex;
     std::set<std::filesystem::path> inPlace;
+    // Saves this user may not read: not damaged, so never moved, and never written over.
+    std::set<std::filesystem::path> unreadable;
 };
 
 DamagedSaves& Damaged() {
@@ -39,6 +41,7 @@ DamagedSaves& Damaged() {
 void ForgetDamagedSaves() {
     std::lock_guard lock(Damaged().mutex);
     Damaged().inPlace.clear();
+    Damaged().unreadable.clear();
 }
 [[maybe_unused]] const bool kResetRegistered =
     (engine::RegisterStaticReset(&ForgetDamagedSaves), true);
@@ -58,13 +61,18 @@ bool KeepDamagedSave(const std::filesystem::path& path) {
     return false;
 }
 
-// True when `path` holds a damaged save that is still in place and cannot be moved now.
+// True when `path` holds a damaged save that is still in place and cannot be moved now, or a
+// save that could not be read at all.
 bool DamagedSaveBlocks(const std::filesystem::path& path) {
+    std::error_code ec;
     {
         std::lock_guard lock(Damaged().mutex);
+        if (Damaged().unreadable.contains(path)) {
+            if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return true;
+            Damaged().unreadable.erase(path);
+        }
         if (!Damaged().inPlace.contains(path)) return false;
     }
-    std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         std::lock_guard lock(Damaged().mutex);
         Damaged().inPlace.erase(path);
@@ -95,7 +103,8 @@ void FileExtend::SaveBytes(std::string_view fileName, std::span<const std::uint8
         const std::filesystem::path path = FileNameToPath(name + std::string(kSaveExtension));
         if (DamagedSaveBlocks(path)) {
             engine::Log::Error("[SaveData] Exception: " + name +
-                               " not saved: the damaged save in its place could not be kept");
+                               " not saved: the save in its place could not be read and is "
+                               "kept as it is");
             return;
         }
         std::error_code ec;
@@ -127,6 +136,13 @@ std::unique_ptr<GameData> FileExtend::LoadData(std::string_view fileName) {
         // A link in place of the save is not followed: the game only reads what it wrote.
         engine::FileValue<engine::Bytes> file =
             engine::ReadFileBytes(path, {.maxBytes = kMaxSaveBytes, .followLinks = false});
+        if (file.permissionDenied()) {
+            engine::Log::Error("[LoadData]: Exception: " + name + " " + file.error +
+                               "; the save is left as it is and will not be written over");
+            std::lock_guard lock(Damaged().mutex);
+            Damaged().unreadable.insert(path);
+            return nullptr;
+        }
         if (!file) throw std::runtime_error(file.error);
         std::unique_ptr<GameData> data = GameDataCodec::Decode(file.value);
         engine::Log::Info("[LoadData] Done: " + name);

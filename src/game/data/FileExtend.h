@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "game/data/GameData.h"
 #include "engine/assets/Resources.h"
 #include "engine/sequence/Sequence.h"
+#include "game/data/GameData.h"
 
 // Result of file and load operations. The numbers are fixed.
 enum class FileStatus : std::int32_t {
@@ -48,7 +48,9 @@ class FileExtend {
 
     // Reads "<fileName>.gd". Null when the file is missing (a warning) or cannot be read as a
     // GameData graph (an error; the file is renamed to the first free "<name>.gd.bad[.N]").
-    // Larger than kMaxSaveBytes, a symbolic link or not a regular file counts as unreadable.
+    // Larger than kMaxSaveBytes, a symbolic link or not a regular file counts as damaged. A
+    // file this user may not read is not damaged: it is left in place (an error says so) and
+    // SaveData never writes over it.
     static std::unique_ptr<GameData> LoadData(std::string_view fileName);
 
     // Deletes the file at `path` if it exists; failures are logged.

@@ -32,8 +32,8 @@ class UserData {
     bool isLockCheckIndex() const { return _isLockCheckIndex; }
     void SetIsLockCheckIndex(bool value) { _isLockCheckIndex = value; }
 
-    // What a changed removed-ads flag calls (the ads facade's banner recompute); class-level so
-    // tests can watch it, restored when a world is torn down.
+    // What a changed removed-ads flag calls: the ads facade installs its banner recompute here
+    // at start-up and again when a world is torn down, so tests can watch it.
     static void (*bannerAreaUpdate)();
 
   private:

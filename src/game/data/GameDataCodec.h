@@ -28,7 +28,4 @@ class GameDataCodec {
     // Reads a stream rooted at a GameData. Throws (with a message saying what is wrong) on a
     // damaged stream or another root. Bytes after the stream's end record are ignored.
     static std::unique_ptr<GameData> Decode(std::span<const std::uint8_t> bytes);
-    // The same through the general MS-NRBF reader and its value tree only. Decode takes a
-    // straight path for saves of the usual shape and falls back to this for any other.
-    static std::unique_ptr<GameData> DecodeGeneral(std::span<const std::uint8_t> bytes);
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/JsonText.h"
 
 namespace json_asset_detail {
 
@@ -20,14 +21,19 @@ bool Load(const engine::ContentId& id, const engine::TypeDesc& type, void* value
     const std::filesystem::path file = engine::Content::Path(relative);
     const std::string shown = relative.generic_string();
 
+    if (!engine::Content::Inside(file)) {
+        engine::Log::Error("[JsonAsset] " + shown + ": leads outside the content folder");
+        return false;
+    }
     engine::FileValue<std::string> text = engine::ReadFileText(file);
     if (!text) {
         engine::Log::Error("[JsonAsset] " + shown + ": " + text.error);
         return false;
     }
-    engine::Json json = engine::Json::parse(text.value, nullptr, /*allow_exceptions=*/false);
+    std::string why;
+    engine::Json json = engine::ParseJson<engine::Json>(text.value, why);
     if (json.is_discarded()) {
-        engine::Log::Error("[JsonAsset] " + shown + ": malformed JSON");
+        engine::Log::Error("[JsonAsset] " + shown + ": malformed JSON (" + why + ")");
         return false;
     }
     engine::ReadContext ctx(shown);

@@ -2,6 +2,7 @@
 #include "game/data/StagesAsset.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -52,6 +53,17 @@ void StagesAsset::LoadLevelsFromData(const std::vector<StageData>& saved) {
         auto it = byLevel.find(s.level);
         if (it != byLevel.end()) Merge(list[it->second], s);
     }
+}
+
+std::vector<StageData> StagesAsset::UnknownStages(const std::vector<StageData>& saved) const {
+    std::unordered_set<std::int32_t> levels;
+    levels.reserve(list.size());
+    for (const StageData& s : list)
+        levels.insert(s.level);
+    std::vector<StageData> out;
+    for (const StageData& s : saved)
+        if (!levels.contains(s.level)) out.push_back(s);
+    return out;
 }
 
 void StagesAsset::Merge(StageData& stage, const StageData& saved) {

@@ -46,6 +46,8 @@ class StagesAsset : public BaseAsset<StageData> {
     // LoadLevelFromData for every unlocked stage of `saved`, in order; locked ones are skipped.
     // One level look-up table serves the whole list, so a long save merges in linear time.
     void LoadLevelsFromData(const std::vector<StageData>& saved);
+    // The stages of `saved` whose level number no stage of the catalogue has, in saved order.
+    std::vector<StageData> UnknownStages(const std::vector<StageData>& saved) const;
     // Makes the first unlocked stage after the current one current; returns the current stage.
     StageData* Next();
     // Renumbers the list (index i, level i + 1), locks all but the first, clears the counters.

@@ -3,10 +3,11 @@
 
 #include <string>
 
-#include "game/data/DataManager.h"
-#include "game/levelflow/LevelBus.h"
 #include "engine/core/Log.h"
-#include "game/puzzles/CheckData.h"
+#include "game/data/DataManager.h"
+#include "game/levelflow/CheckData.h"
+#include "game/levelflow/LevelBus.h"
+#include "game/levelflow/LevelRules.h"
 #include "game/services/AppsflyerHelper.h"
 #include "game/services/FirebaseManager.h"
 
@@ -83,7 +84,7 @@ void GameCoreManager::OnCheckLevelPassHandler(const EventParam& payload) {
                 "it answers nothing");
             return;
         }
-        if (stroke->touchHint && !stroke->touchWall)
+        if (level_rules::StrokeIsRight(stroke->touchHint, stroke->touchWall))
             currentLevel->RightOption();
         else
             currentLevel->WrongOption();

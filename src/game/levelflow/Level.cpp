@@ -5,12 +5,12 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/Log.h"
+#include "engine/serialize/SceneEvent.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/data/DataManager.h"
 #include "game/levelflow/LevelBus.h"
-#include "engine/core/Log.h"
-#include "engine/serialize/SceneEvent.h"
 
 PW_REGISTER_COMPONENT(Level);
 
@@ -76,7 +76,18 @@ void Level::ShowHintHandler(const EventParam& payload) {
     if (hint) hint->SetActive(true);
     // An empty payload counts as true.
     if (payload.isBool() && !payload.AsBool()) return;
-    if (levelType == LevelType::NORMAL) LevelBus::Post(EventID::HintTextContent, 0);
+    // Option levels have no targets either: their hint texts are shown the same way.
+    if (levelType == LevelType::NORMAL || levelType == LevelType::OPTION) PostHintText(0);
+}
+
+int HintTextIndex(int targetIndex, std::size_t targetCount, int request) {
+    return targetCount > 1 ? targetIndex : request;
+}
+
+void Level::PostHintText(int targetIndex) {
+    LevelBus::Post(EventID::HintTextContent,
+                   HintTextIndex(targetIndex, listTarget.size(), hintRequests));
+    ++hintRequests;
 }
 
 void Level::SetPopup(bool popup) {

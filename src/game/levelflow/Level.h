@@ -3,12 +3,10 @@
 // the puzzle kinds derive from it and extend its overridable steps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "game/foundation/EventDispatcher.h"
-#include "game/levelflow/LevelType.h"
-#include "game/levelflow/MainItem.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 #include "engine/render/SpriteRenderer.h"
@@ -16,6 +14,14 @@
 #include "engine/serialize/Reflect.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/tween/Tween.h"
+#include "game/foundation/EventDispatcher.h"
+#include "game/levelflow/LevelType.h"
+#include "game/levelflow/MainItem.h"
+
+// The hint text a request shows: a level with several targets has one text per target; a level
+// with one answer (or none tracked) goes one text deeper with each request, so that a player who
+// asks again gets the plainer second hint. `request` counts the earlier requests of the level.
+int HintTextIndex(int targetIndex, std::size_t targetCount, int request);
 
 class Level : public engine::Behaviour {
   public:
@@ -44,6 +50,7 @@ class Level : public engine::Behaviour {
     float duration2 = 0.0f;  // seconds of the result phase
     // The pending touch-hint suggestion (a real-time delayed call), or a dead handle.
     engine::Tween SuggestTouchHint;
+    std::int32_t hintRequests = 0;  // hint texts asked for in this level
 
     static void Fields(engine::FieldList<Level>& f);
 
@@ -55,7 +62,8 @@ class Level : public engine::Behaviour {
     // Deactivation step: removes the ShowHint registration.
     void OnDisable() override;
 
-    // Shows the hint marker; unless the payload is false, a tap level posts its first hint text.
+    // Shows the hint marker; unless the payload is false, a tap or option level posts its hint
+    // text (the kinds with targets post theirs).
     virtual void ShowHintHandler(const EventParam& payload);
     // Called by the game core whenever the count of open popups changes.
     virtual void SetPopup(bool popup);
@@ -67,6 +75,8 @@ class Level : public engine::Behaviour {
     void WrongOption();
     // Plays "Collect" and shows the picture of item `i` in the collection tray.
     void CollectItem(int i);
+    // Posts HintTextContent with the text this request shows (see HintTextIndex).
+    void PostHintText(int targetIndex);
     // Posts HintRemain when no target holds the hint and not every target is finished.
     void CheckHintChosenAndFinish();
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <exception>
 
-#include "game/audio/MusicManager.h"
-#include "game/audio/SoundManager.h"
-#include "game/levelflow/LevelBus.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/serialize/SceneEvent.h"
 #include "engine/tween/Tween.h"
+#include "game/audio/MusicManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/levelflow/LevelBus.h"
 
 PW_REGISTER_COMPONENT(LevelCreativeOne);
 PW_SCENE_ACTION_INT(LevelCreativeOne, "ChoseOption",
@@ -39,6 +39,7 @@ void LevelCreativeOne::Fields(engine::FieldList<LevelCreativeOne>& f) {
         .Add("optionAnimSub", &LevelCreativeOne::optionAnimSub)
         .Add("optionAnimLose", &LevelCreativeOne::optionAnimLose)
         .Add("optionAnimWin", &LevelCreativeOne::optionAnimWin)
+        .Add("winningOption", &LevelCreativeOne::winningOption)
         // "type" names the component in scene data, so the presentation has its own key.
         .Add("optionType", &LevelCreativeOne::type);
 }
@@ -58,7 +59,7 @@ void LevelCreativeOne::ChoseOption(int option) {
     SoundManager::Play("Button");
     isDisplay = true;
     ++step;
-    DisplayOption(option, randomLose < step);
+    DisplayOption(option, Rule().Wins(option, step));
 }
 
 void LevelCreativeOne::ChoseOptionDefault() {
@@ -70,13 +71,11 @@ void LevelCreativeOne::ChoseOptionDefault() {
 
 void LevelCreativeOne::ChoseOptionAfterWait() {
     ++step;
-    if (step > randomLose) {
-        DisplayOption(1, true);
-        return;
-    }
-    // A default pick that loses shows option 3 or 2, with equal chance.
-    const int r = engine::Random::Range(1, 3);
-    DisplayOption(r == 1 ? 3 : 2, false);
+    // A default pick that loses shows one of two losing options, with equal chance; the draw is
+    // made only for a losing pick.
+    const int coin = step > randomLose ? 1 : engine::Random::Range(1, 3);
+    const OptionRule::Pick pick = Rule().DefaultPick(step, optionCount, coin);
+    DisplayOption(pick.option, pick.wins);
 }
 
 void LevelCreativeOne::DisplayOption(int option, bool isWin) {

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <exception>
 
-#include "game/levelflow/LevelBus.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/levelflow/LevelBus.h"
+#include "game/levelflow/LevelRules.h"
 #include "game/puzzles/TargetHints.h"
 
 PW_REGISTER_COMPONENT(LevelDrag);
@@ -77,26 +78,10 @@ void LevelDrag::CheckDragHandler(const EventParam& /*payload*/) {
 
 bool LevelDrag::CheckDrag() {
     if (!mainDrag || !InteractionInfo.target) return false;
-    const engine::Vector3 m = mainDrag->transform()->position();
-    const engine::Vector3 t = InteractionInfo.target->position();
-    switch (restrictDirection) {
-        case 1:
-            if (m.y < t.y) return false;
-            break;
-        case 2:
-            if (m.y > t.y) return false;
-            break;
-        case 3:
-            if (m.x > t.x) return false;
-            break;
-        case 4:
-            if (m.x < t.x) return false;
-            break;
-        default:
-            break;
-    }
-    const float d = engine::Vector3::Distance(m, t);
-    if (isNear ? d > distance : d < distance) return false;
+    if (!level_rules::DropPasses(restrictDirection, isNear, distance,
+                                 mainDrag->transform()->position(),
+                                 InteractionInfo.target->position()))
+        return false;
     // A frozen piece may still be dropped again after the win: the test passes, but the
     // drop animations and the win sequence run only once.
     if (!succeeded_) OnSuccess();
@@ -188,5 +173,5 @@ engine::Sequence LevelDrag::FinishStepByStep(MainItem* /*item*/) {
 void LevelDrag::ShowHintHandler(const EventParam& payload) {
     Level::ShowHintHandler(payload);
     if (payload.isBool() && !payload.AsBool()) return;
-    target_hints::ShowNext(listTarget);
+    target_hints::ShowNext(*this);
 }

@@ -4,18 +4,14 @@
 #include <algorithm>
 #include <exception>
 
-#include "game/levelflow/LevelBus.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/world2d/Camera.h"
+#include "game/levelflow/LevelBus.h"
+#include "game/levelflow/LevelRules.h"
 #include "game/puzzles/TargetHints.h"
 
 PW_REGISTER_COMPONENT(LevelErase);
-
-namespace {
-// Erased share that counts when any trace will do.
-constexpr float kAnyTrace = 0.001f;
-}  // namespace
 
 void LevelErase::Fields(engine::FieldList<LevelErase>& f) {
     f.Inherit<Level>()
@@ -127,16 +123,21 @@ void LevelErase::MoveEraser() {
 }
 
 void LevelErase::ReleaseTest() {
-    checkPassCondition = true;
+    // A missing card was reported at start; it neither blocks nor counts.
+    std::vector<engine::ScratchCard*> cards;
+    std::vector<float> shares;
     for (auto& card : mainEraseList) {
         if (!card) continue;
-        if (!displayErase) percentpass = kAnyTrace;
-        if (card->EraseProgress() < percentpass) {
-            checkPassCondition = false;
-            continue;
-        }
+        cards.push_back(card.get());
+        shares.push_back(card->EraseProgress());
+    }
+    const level_rules::EraseVerdict verdict =
+        level_rules::EraseRelease(shares, displayErase, percentpass);
+    checkPassCondition = verdict.passes;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (!verdict.cardDone[i]) continue;
         for (MainItem& item : listTarget)
-            if (item.transform == card->transform()) target_hints::Finish(item);
+            if (item.transform == cards[i]->transform()) target_hints::Finish(item);
     }
     CheckHintChosenAndFinish();
     if (!checkPassCondition) return;
@@ -167,5 +168,5 @@ void LevelErase::ReleaseTest() {
 void LevelErase::ShowHintHandler(const EventParam& payload) {
     Level::ShowHintHandler(payload);
     if (payload.isBool() && !payload.AsBool()) return;
-    target_hints::ShowNext(listTarget);
+    target_hints::ShowNext(*this);
 }

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "game/levelflow/LevelBus.h"
 #include "engine/tween/Tween.h"
+#include "game/levelflow/LevelBus.h"
 
 PW_REGISTER_COMPONENT(LevelFind);
 
@@ -126,7 +126,7 @@ void LevelFind::ShowHintHandler(const EventParam& payload) {
         if (item.isFinish) continue;
         item.isHintChosen = true;
         if (engine::GameObject* h = HintSprite(item.transform.get())) h->SetActive(true);
-        LevelBus::Post(EventID::HintTextContent, item.index);
+        PostHintText(item.index);
         return;
     }
 }

@@ -2,10 +2,11 @@
 // postponed lens test and the reveal.
 #include "game/puzzles/LevelMagnifier.h"
 
-#include "game/foundation/TransformExtend.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/world2d/Physics2D.h"
+#include "game/foundation/TransformExtend.h"
+#include "game/levelflow/LevelRules.h"
 #include "game/puzzles/TargetHints.h"
 
 PW_REGISTER_COMPONENT(LevelMagnifier);
@@ -75,18 +76,22 @@ void LevelMagnifier::TestLens() {
     const engine::RaycastHit2D hit =
         engine::Physics2D::Raycast({c.x, c.y}, {0, 0}, kRayLength, targetLayer);
     if (!hit) return;
-    engine::Transform* found = hit.transform();
-    for (MainItem& item : listTarget) {
-        if (item.transform.get() != found || item.isFinish) continue;
+    engine::Transform* under = hit.transform();
+    std::vector<level_rules::LensTarget> targets;
+    targets.reserve(listTarget.size());
+    for (const MainItem& item : listTarget)
+        targets.push_back({item.transform.get() == under, item.isFinish});
+    const level_rules::LensVerdict verdict = level_rules::LensTest(true, targets);
+    for (const std::size_t i : verdict.foundNow) {
+        MainItem& item = listTarget[i];
         target_hints::Finish(item);
         if (collectionGroup) {
-            found->gameObject()->SetActive(false);
+            under->gameObject()->SetActive(false);
             CollectItem(item.index);
         }
     }
     CheckHintChosenAndFinish();
-    for (const MainItem& item : listTarget)
-        if (!item.isFinish) return;
+    if (!verdict.allFound) return;
     checkPassCondition = true;
     DisplayResultMagnifier();
     DisplayResult();
@@ -107,5 +112,5 @@ void LevelMagnifier::DisplayResultMagnifier() {
 void LevelMagnifier::ShowHintHandler(const EventParam& payload) {
     Level::ShowHintHandler(payload);
     if (payload.isBool() && !payload.AsBool()) return;
-    target_hints::ShowNext(listTarget);
+    target_hints::ShowNext(*this);
 }

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "game/levelflow/LevelBus.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/world2d/Camera.h"
 #include "engine/world2d/Physics2D.h"
 #include "engine/world2d/Screen.h"
-#include "game/puzzles/CheckData.h"
+#include "game/levelflow/CheckData.h"
+#include "game/levelflow/LevelBus.h"
 
 PW_REGISTER_COMPONENT(ShapeDetect);
 

@@ -4,10 +4,11 @@
 
 #include <vector>
 
-#include "game/levelflow/LevelBus.h"
-#include "game/levelflow/MainItem.h"
 #include "engine/core/Object.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/levelflow/Level.h"
+#include "game/levelflow/LevelBus.h"
+#include "game/levelflow/MainItem.h"
 
 namespace target_hints {
 
@@ -30,14 +31,14 @@ inline void Finish(MainItem& item) {
     SetHintSprite(item.transform.get(), false);
 }
 
-// Points the hint at the first unfinished target: marks it, shows its hint sprite and posts
-// its hint text. False when every target is finished.
-inline bool ShowNext(std::vector<MainItem>& targets) {
-    for (MainItem& item : targets) {
+// Points the hint at the level's first unfinished target: marks it, shows its hint sprite and
+// posts its hint text. False when every target is finished.
+inline bool ShowNext(Level& level) {
+    for (MainItem& item : level.listTarget) {
         if (item.isFinish) continue;
         item.isHintChosen = true;
         SetHintSprite(item.transform.get(), true);
-        LevelBus::Post(EventID::HintTextContent, static_cast<int>(item.index));
+        level.PostHintText(static_cast<int>(item.index));
         return true;
     }
     return false;

@@ -4,13 +4,13 @@
 #include <chrono>
 #include <exception>
 
-#include "game/audio/UIToggle.h"
-#include "game/data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/sdk/Reachability.h"
 #include "engine/sdk/SdkRuntime.h"
 #include "engine/ui/Button.h"
+#include "game/audio/UIToggle.h"
+#include "game/data/DataManager.h"
 #include "game/services/EnumText.h"
 #include "game/services/FirebaseManager.h"
 #include "game/services/IronHelper.h"
@@ -31,6 +31,16 @@ bool g_initRequested = false;  // Init has started the network (once per run)
 
 [[maybe_unused]] const bool kResetRegistered = [] {
     engine::RegisterStaticReset(&AdsManager::ResetStatics);
+    return true;
+}();
+
+// The player record cannot see the facade, so the facade hands it the banner recompute.
+void InstallBannerHook() {
+    UserData::bannerAreaUpdate = &AdsManager::UpdateBannerArea;
+}
+[[maybe_unused]] const bool kBannerHookInstalled = [] {
+    InstallBannerHook();
+    engine::RegisterStaticReset(&InstallBannerHook);
     return true;
 }();
 
@@ -255,13 +265,11 @@ void AdsManager::ShowVideoReward(AdCallback onSuccess, const std::string& placem
 }
 
 void AdsManager::InterLoad() {
-    if (AdNetwork() == AdMobile::MAX && isInit)
-        if (MaxHelper* max = MaxHelper::instance()) max->InterLoad();
+    if (AdNetwork() == AdMobile::MAX && isInit) MaxHelper::PollInterLoad();
 }
 
 void AdsManager::RewardLoad() {
-    if (AdNetwork() == AdMobile::MAX && isInit)
-        if (MaxHelper* max = MaxHelper::instance()) max->RewardLoad();
+    if (AdNetwork() == AdMobile::MAX && isInit) MaxHelper::PollRewardLoad();
 }
 
 void AdsManager::Init() {

@@ -5,13 +5,13 @@
 #include <map>
 #include <optional>
 
-#include "game/data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/MainThreadDispatcher.h"
 #include "engine/sdk/RemoteConfig.h"
 #include "engine/sdk/SdkRuntime.h"
+#include "game/data/DataManager.h"
 
 PW_REGISTER_COMPONENT(FirebaseManager);
 
@@ -26,6 +26,20 @@ void ResetStatics() {
 }
 [[maybe_unused]] const bool kResetRegistered = [] {
     engine::RegisterStaticReset(&ResetStatics);
+    return true;
+}();
+
+// The data manager starts analytics once the save is read; it cannot see this gateway, so the
+// gateway hands it the start-up.
+void StartLiveAnalytics() {
+    if (FirebaseManager* analytics = FirebaseManager::Instance()) analytics->Init();
+}
+void InstallAnalyticsStart() {
+    DataManager::startAnalytics = &StartLiveAnalytics;
+}
+[[maybe_unused]] const bool kAnalyticsStartInstalled = [] {
+    InstallAnalyticsStart();
+    engine::RegisterStaticReset(&InstallAnalyticsStart);
     return true;
 }();
 

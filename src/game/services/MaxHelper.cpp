@@ -80,6 +80,10 @@ void MaxHelper::Init(bool isDebug) {
 }
 
 void MaxHelper::OnSdkInitialized(bool isDebug) {
+    // The facade may ask for loads from now on (its readiness polling does): the load
+    // notifications must have their listeners before the first answer can arrive.
+    SubscribeInterstitial();
+    SubscribeRewarded();
     isInit = true;
     AdsManager::isInit = true;
     DelayedAction(3, [this] { InitBanner(); });
@@ -92,15 +96,25 @@ void MaxHelper::OnSdkInitialized(bool isDebug) {
 }
 
 void MaxHelper::InterInit() {
+    SubscribeInterstitial();
+    engine::Log::Info("[MAX]: InterInit");
+    InterLoad();
+}
+
+void MaxHelper::SubscribeInterstitial() {
+    if (interSubscribed_) return;
+    interSubscribed_ = true;
     engine::Ref<MaxHelper> ref = this;
     auto& ev = Sdk().Interstitial;
     ev.OnAdLoadedEvent += [ref](const std::string&, const engine::sdk::AdInfo&) {
         if (!ref) return;
+        ref->interLoadRequested_ = false;
         ref->InterOnReady();
         LogRecord<STATUS_ADS_INTER_LOAD>(STATUS_ADS_INTER_LOAD::STATUS_RESULT::_success);
     };
     ev.OnAdLoadFailedEvent += [ref](const std::string& unit, const engine::sdk::ErrorInfo&) {
         if (!ref) return;
+        ref->interLoadRequested_ = false;
         ref->InterOnLoadFailed(unit);
         LogRecord<STATUS_ADS_INTER_LOAD>(STATUS_ADS_INTER_LOAD::STATUS_RESULT::_fail);
     };
@@ -121,22 +135,30 @@ void MaxHelper::InterInit() {
     ev.OnAdRevenuePaidEvent += [ref](const std::string& unit, const engine::sdk::AdInfo& info) {
         if (ref) ref->OnAdRevenuePaidEvent(unit, info);
     };
-    engine::Log::Info("[MAX]: InterInit");
-    InterLoad();
 }
 
 void MaxHelper::RewardInit() {
+    SubscribeRewarded();
+    engine::Log::Info("[MAX]: RewardInit");
+    RewardLoad();
+}
+
+void MaxHelper::SubscribeRewarded() {
+    if (rewardSubscribed_) return;
+    rewardSubscribed_ = true;
     engine::Ref<MaxHelper> ref = this;
     auto& ev = Sdk().Rewarded;
     ev.OnAdLoadedEvent += [ref](const std::string& unit, const engine::sdk::AdInfo&) {
         if (!ref) return;
         engine::Log::Info(TAG + "AdLoadedEvent: " + unit);
+        ref->rewardLoadRequested_ = false;
         ref->RewardOnReady();
         LogRecord<STATUS_ADS_REWARD_LOAD>(STATUS_ADS_REWARD_LOAD::STATUS_RESULT::_success);
     };
     ev.OnAdLoadFailedEvent += [ref](const std::string& unit, const engine::sdk::ErrorInfo& e) {
         if (!ref) return;
         engine::Log::Info(TAG + "AdLoadFailedEvent: " + unit);
+        ref->rewardLoadRequested_ = false;
         ref->RewardOnLoadFailed(unit, e.ToString());
         LogRecord<STATUS_ADS_REWARD_LOAD>(STATUS_ADS_REWARD_LOAD::STATUS_RESULT::_fail);
     };
@@ -163,8 +185,6 @@ void MaxHelper::RewardInit() {
     ev.OnAdRevenuePaidEvent += [ref](const std::string& unit, const engine::sdk::AdInfo& info) {
         if (ref) ref->OnAdRevenuePaidEvent(unit, info);
     };
-    engine::Log::Info("[MAX]: RewardInit");
-    RewardLoad();
 }
 
 void MaxHelper::InterLoad() {
@@ -172,11 +192,17 @@ void MaxHelper::InterLoad() {
         AdsManager::SetStatus(AdType::Interstitial, AdEvent::NotInternet, "", "");
         return;
     }
-    AdsManager::SetStatus(AdType::Interstitial, AdEvent::Load, "", "");
-    if (!Sdk().IsInterstitialReady(InterUnitId)) {
-        engine::Log::Info("[MAX]: InterLoad cuz not ready");
-        Sdk().LoadInterstitial(InterUnitId);
+    // The readiness polling asks often: an ad the SDK already holds only needs its flag, and
+    // a load on its way needs nothing, so a load is logged only when one is requested.
+    if (Sdk().IsInterstitialReady(InterUnitId)) {
+        if (!InterIsReady) InterOnReady();
+        return;
     }
+    if (polling_ && LoadPending(interLoadRequested_, interLoadSince_)) return;
+    MarkRequested(interLoadRequested_, interLoadSince_);
+    AdsManager::SetStatus(AdType::Interstitial, AdEvent::Load, "", "");
+    engine::Log::Info("[MAX]: InterLoad cuz not ready");
+    Sdk().LoadInterstitial(InterUnitId);
 }
 
 void MaxHelper::RewardLoad() {
@@ -184,8 +210,40 @@ void MaxHelper::RewardLoad() {
         AdsManager::SetStatus(AdType::VideoReward, AdEvent::NotInternet, "", "");
         return;
     }
+    if (Sdk().IsRewardedAdReady(RewardUnitId)) {
+        if (!RewardIsReady) RewardOnReady();
+        return;
+    }
+    if (polling_ && LoadPending(rewardLoadRequested_, rewardLoadSince_)) return;
+    MarkRequested(rewardLoadRequested_, rewardLoadSince_);
     AdsManager::SetStatus(AdType::VideoReward, AdEvent::Load, "", "");
-    if (!Sdk().IsRewardedAdReady(RewardUnitId)) Sdk().LoadRewardedAd(RewardUnitId);
+    Sdk().LoadRewardedAd(RewardUnitId);
+}
+
+void MaxHelper::PollInterLoad() {
+    if (MaxHelper* self = instance()) {
+        self->polling_ = true;
+        self->InterLoad();
+        self->polling_ = false;
+    }
+}
+
+void MaxHelper::PollRewardLoad() {
+    if (MaxHelper* self = instance()) {
+        self->polling_ = true;
+        self->RewardLoad();
+        self->polling_ = false;
+    }
+}
+
+bool MaxHelper::LoadPending(bool requested, double since) {
+    // An answer that never comes (a lost notification) must not block loads for good.
+    return requested && engine::Time::unscaledTimeAsDouble() - since < kLoadAnswerSeconds;
+}
+
+void MaxHelper::MarkRequested(bool& requested, double& since) {
+    requested = true;
+    since = engine::Time::unscaledTimeAsDouble();
 }
 
 void MaxHelper::InterOnReady() {

@@ -24,6 +24,10 @@ class MaxHelper : public AdsBase<MaxHelper> {
                                           const std::string& itemId);
     static void ShowRewardedDoNotWait(AdCallback onSuccess, const std::string& placementName,
                                       const std::string& itemId);
+    // Loads asked for by readiness queries: nothing when the SDK holds an ad (its flag is
+    // taken over) or a load is on its way.
+    static void PollInterLoad();
+    static void PollRewardLoad();
     // Takes the banner off the screen and keeps it off (ads removed).
     static void HideBanner();
 
@@ -47,4 +51,16 @@ class MaxHelper : public AdsBase<MaxHelper> {
 
   private:
     void OnSdkInitialized(bool isDebug);
+    void SubscribeInterstitial();
+    void SubscribeRewarded();
+    // Whether a load asked for earlier is still waiting for its answer.
+    static bool LoadPending(bool requested, double since);
+    static void MarkRequested(bool& requested, double& since);
+
+    // Seconds after which a load that got no answer counts as lost.
+    static constexpr double kLoadAnswerSeconds = 30.0;
+    bool polling_ = false;  // the load comes from a readiness query, not from the ad's flow
+    bool interSubscribed_ = false, rewardSubscribed_ = false;
+    bool interLoadRequested_ = false, rewardLoadRequested_ = false;
+    double interLoadSince_ = 0, rewardLoadSince_ = 0;  // real seconds
 };

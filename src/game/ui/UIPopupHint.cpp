@@ -37,7 +37,11 @@ void UIPopupHint::OnDestroy() {
 void UIPopupHint::Show(int index) {
     UICore::Show(nullptr);
     const StageData* stage = DataManager::CurrentStage();
-    stringLanguage = HintKey(stage ? stage->name : std::string(), index);
+    // A level asked for more hints than it has texts shows its last one again.
+    const std::string name = stage ? stage->name : std::string();
+    while (index > 0 && !engine::Localization::HasKey(HintKey(name, index)))
+        --index;
+    stringLanguage = HintKey(name, index);
     Refresh();
 }
 

@@ -174,3 +174,36 @@ TEST_F(TemplatesWithPacksTest, AReleasedWaitingRequestIsDroppedAndUnsafeNamesFet
 }
 
 }  // namespace
+
+// A template that is a link leading out of the content folder is not read (it could name any
+// file of the machine); a link between the content's own files still works.
+TEST_F(TemplatesTest, LinksLeadingOutsideTheContentFolderAreRefused) {
+    engine::testing::TempFolder outside;
+    std::ofstream(outside / "Level_7.json") << R"({"name": "Outside"})";
+    std::filesystem::create_symlink(outside / "Level_7.json", root / "levels" / "Level_7.json");
+    std::filesystem::create_symlink(root / "levels" / "Level_1.json",
+                                    root / "levels" / "Level_8.json");
+    engine::LogCapture log;
+    TemplateRequest escaping = Templates::LoadAsync("Level_7");
+    TemplateRequest inside = Templates::LoadAsync("Level_8");
+    world.Step();
+    EXPECT_EQ(escaping->status(), AsyncStatus::Failed);
+    EXPECT_EQ(escaping->result(), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "leads outside the content folder"));
+    ASSERT_EQ(inside->status(), AsyncStatus::Succeeded);
+    EXPECT_EQ(inside->result()->name(), "Level_1");
+}
+
+// A level nested far deeper than any real one is rejected, not a stack overflow.
+TEST_F(TemplatesTest, ADeeplyNestedTemplateIsRejected) {
+    std::string deep = R"({"name": "Deep", "children": [)";
+    for (int i = 0; i < 50000; ++i)
+        deep += R"({"name": "n", "children": [)";
+    deep += std::string(50000, ']') + "]}";
+    Write("levels/Deep.json", deep);
+    engine::LogCapture log;
+    TemplateRequest req = Templates::LoadAsync("Deep");
+    world.Step();
+    EXPECT_EQ(req->status(), AsyncStatus::Failed);
+    EXPECT_TRUE(log.Contains("nested deeper than"));
+}

@@ -100,23 +100,52 @@ TEST_F(RemoteConfigTest, HttpFailuresKeepTheDefaults) {
     }
 }
 
-TEST_F(RemoteConfigTest, OnlyPlainHttpAddressesAreAccepted) {
-    std::string host, path, error;
-    int port = 0;
-    EXPECT_TRUE(
-        engine::sdk::ParseHttpUrl("http://127.0.0.1:8080/rc.json", host, port, path, error));
-    EXPECT_EQ(host, "127.0.0.1");
-    EXPECT_EQ(port, 8080);
-    EXPECT_EQ(path, "/rc.json");
-    for (const char* bad :
-         {"https://127.0.0.1/x", "file:///etc/passwd", "http://127.0.0.1:0/",
-          "http://127.0.0.1:99999/", "http://user@127.0.0.1/", "http://127.0.0.1/a b", "http:///x"})
+TEST_F(RemoteConfigTest, OnlyHttpAndHttpsAddressesAreAccepted) {
+    struct Good {
+        const char* url;
+        const char* host;
+        int port;
+        const char* path;
+    };
+    for (const Good& g :
+         {Good{"http://127.0.0.1:8080/rc.json", "127.0.0.1", 8080, "/rc.json"},
+          Good{"https://config.example.org/rc.json", "config.example.org", 443, "/rc.json"},
+          Good{"http://localhost", "localhost", 80, "/"}}) {
+        std::string host, path, error;
+        int port = 0;
+        ASSERT_TRUE(engine::sdk::ParseHttpUrl(g.url, host, port, path, error)) << g.url << error;
+        EXPECT_EQ(host, g.host);
+        EXPECT_EQ(port, g.port);
+        EXPECT_EQ(path, g.path);
+    }
+    for (const char* bad : {"ftp://127.0.0.1/x", "file:///etc/passwd", "http://127.0.0.1:0/",
+                            "http://127.0.0.1:99999/", "http://user@127.0.0.1/",
+                            "http://127.0.0.1/a b", "http:///x", "http://a_b$c/"}) {
+        std::string host, path, error;
+        int port = 0;
         EXPECT_FALSE(engine::sdk::ParseHttpUrl(bad, host, port, path, error)) << bad;
-    // A host name would need a blocking lookup: refused when the fetch starts.
-    auto get = engine::sdk::HttpGet::Start("http://example.invalid/x", 1);
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+// Host names are looked up off the frame: the fetch reaches the server by name, and a name that
+// does not exist ends as a failure with the reason, not a hang.
+TEST_F(RemoteConfigTest, HostNamesAreLookedUp) {
+    engine::testing::LoopbackServer server(engine::testing::HttpOk(R"({"time_show_ad": 31})"));
+    std::string url = server.url();
+    url.replace(url.find("127.0.0.1"), 9, "localhost");
+    engine::sdk::SdkRuntime::Settings().remoteConfigUrl = url;
+    ASSERT_TRUE(Fetch());
+    EXPECT_EQ(RemoteConfig::Sdk().lastFetchStatus(), LastFetchStatus::Success);
+    RemoteConfig::Sdk().ActivateAsync();
+    EXPECT_EQ(Value("time_show_ad"), "31");
+
+    auto get = engine::sdk::HttpGet::Start("http://no-such-host.invalid/x", 2);
+    for (int i = 0; i < 400 && !get->Poll(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(get->Poll());
     EXPECT_FALSE(get->ok());
-    EXPECT_NE(get->error().find("numeric"), std::string::npos);
+    EXPECT_FALSE(get->error().empty());
 }
 
 TEST_F(RemoteConfigTest, OfflineFetchFails) {

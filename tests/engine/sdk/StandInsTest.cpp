@@ -8,7 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/sdk/AdSettings.h"
 #include "engine/sdk/Analytics.h"
+#include "engine/sdk/Attribution.h"
 #include "engine/sdk/InAppReview.h"
+#include "engine/sdk/JsonLines.h"
 #include "engine/sdk/MainThreadDispatcher.h"
 #include "engine/sdk/Notifications.h"
 #include "engine/sdk/SdkPanels.h"
@@ -146,3 +148,26 @@ TEST_F(StandInsTest, ReviewNeedsTheNetworkAndEndsWhenTheSheetCloses) {
 }
 
 }  // namespace
+
+// Event files are rotated at their limit, an old oversized one too, and never written through a
+// link or into a named pipe.
+TEST_F(StandInsTest, EventFilesStayWithinTheirLimit) {
+    std::filesystem::resize_file(
+        [&] {
+            WriteText(data / Analytics::kFileName, "");
+            return data / Analytics::kFileName;
+        }(),
+        kJsonLinesRotateBytes + 1);
+    Analytics::Sdk().LogEvent("Level_start");
+    EXPECT_EQ(std::filesystem::file_size(data / "analytics.jsonl.1"), kJsonLinesRotateBytes + 1);
+    EXPECT_NE(ReadText(data / Analytics::kFileName).find("\"Level_start\""), std::string::npos);
+    EXPECT_LT(std::filesystem::file_size(data / Analytics::kFileName), 200u);
+
+    engine::testing::TempFolder outside;
+    WriteText(outside / "target", "keep");
+    std::filesystem::create_symlink(outside / "target", data / Attribution::kFileName);
+    engine::LogCapture log;
+    Attribution::Sdk().SendEvent("af_inter_ads", {{"af_inter_ads", "1"}});
+    EXPECT_EQ(ReadText(outside / "target"), "keep");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "symbolic link"));
+}

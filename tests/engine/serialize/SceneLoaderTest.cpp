@@ -458,3 +458,180 @@ TEST(SceneLoaderDumpTest, DumpFileWorksWithoutAWorld) {
 }
 
 }  // namespace
+
+// --- pieces ------------------------------------------------------------------------------------
+
+class ScenePieceTest : public SceneLoaderTest {
+  protected:
+    // Writes content/<id>.json inside the test's own folder.
+    void Piece(const std::string& id, const std::string& json) {
+        const std::filesystem::path file = tmp / (id + ".json");
+        std::filesystem::create_directories(file.parent_path());
+        engine::testing::WriteText(file, json);
+    }
+    LoadedTree Load(const std::string& json) {
+        return LoadTreeFromString(json, "Scene.json", LoadOptions{tmp.path()});
+    }
+    engine::testing::TempFolder tmp;
+};
+
+TEST_F(ScenePieceTest, UsesAssembleThePieceWithTheirOverrides) {
+    // A slot with a label and a badge. References in a piece are paths in the assembled tree,
+    // as if the piece were written out in place.
+    Piece("pieces/Slot", R"({"name": "Slot", "tag": "Slot",
+        "transform": {"position": [1, 2, 0], "scale": [2, 2, 1]},
+        "components": [{"type": "AllKinds", "count": 1, "label": "slot", "path": ["Root", "Root/Day1"]}],
+        "children": [
+          {"name": "Label", "components": [{"type": "AllKinds", "label": "?"}, {"type": "AllKinds", "label": "second"}]},
+          {"name": "Badge", "active": false, "children": [{"prefab": "pieces/Star"}]}]})");
+    Piece("pieces/Star", R"({"name": "Star", "components": [{"type": "AllKinds", "speed": 3}]})");
+    LoadedTree t = Load(R"({"name": "Root", "children": [
+        {"prefab": "pieces/Slot", "name": "Day1",
+         "transform": {"position": [5, 6, 0]},
+         "components": [{"type": "AllKinds", "count": 10, "path": ["Root/Day2/Label"]}],
+         "overrides": {
+           "Label": {"components": [{"type": "AllKinds"}, {"type": "AllKinds", "label": "one"}]},
+           "Badge": {"active": true, "addComponents": [{"type": "Marker"}],
+                     "addChildren": [{"name": "Extra", "components": [{"type": "AllKinds", "peer": "Root/Day1/Badge/Big"}]}]},
+           "Badge/Star": {"name": "Big", "components": [{"type": "AllKinds", "target": "Root/Day2"}]}}},
+        {"prefab": "pieces/Slot", "name": "Day2", "tag": "Other"}]})");
+    ASSERT_TRUE(t.ok()) << t.error;
+    Transform* root = t.root->transform();
+    GameObject* day1 = root->Find("Day1")->gameObject();
+    GameObject* day2 = root->Find("Day2")->gameObject();
+
+    // The root keeps what the use leaves alone and takes what it sets.
+    EXPECT_EQ(day1->tag(), "Slot");
+    EXPECT_EQ(day2->tag(), "Other");
+    EXPECT_EQ(day1->transform()->localPosition(), (Vector3{5, 6, 0}));
+    EXPECT_EQ(day1->transform()->localScale(), (Vector3{2, 2, 1}));
+    const AllKinds* k1 = day1->GetComponent<AllKinds>();
+    EXPECT_EQ(k1->count, 10);
+    EXPECT_EQ(k1->label, "slot");
+    // A list set by the use replaces the piece's list, references included.
+    ASSERT_EQ(k1->path.size(), 1u);
+    EXPECT_EQ(k1->path[0].get(), day2->transform()->Find("Label"));
+
+    // A named child: the second entry of a type lands on the second component of that type.
+    auto labels = day1->transform()->Find("Label")->gameObject()->GetComponents<AllKinds>();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0]->label, "?");
+    EXPECT_EQ(labels[1]->label, "one");
+
+    // Added components and children come after the piece's; a nested piece is renamed by the
+    // path the piece shows, and references reach across uses.
+    GameObject* badge = day1->transform()->Find("Badge")->gameObject();
+    EXPECT_TRUE(badge->activeSelf());
+    EXPECT_NE(badge->GetComponent<loadertest::Marker>(), nullptr);
+    ASSERT_EQ(badge->children().size(), 2u);
+    GameObject* big = badge->children()[0].get();
+    EXPECT_EQ(big->name(), "Big");
+    EXPECT_EQ(big->GetComponent<AllKinds>()->speed, 3);
+    EXPECT_EQ(big->GetComponent<AllKinds>()->target.get(), day2);
+    EXPECT_EQ(badge->children()[1]->name(), "Extra");
+    EXPECT_EQ(badge->children()[1]->GetComponent<AllKinds>()->peer.get(),
+              big->GetComponent<AllKinds>());
+
+    // The second use got none of the first one's overrides.
+    EXPECT_EQ(day2->transform()->localPosition(), (Vector3{1, 2, 0}));
+    const AllKinds* k2 = day2->GetComponent<AllKinds>();
+    EXPECT_EQ(k2->count, 1);
+    ASSERT_EQ(k2->path.size(), 2u);
+    EXPECT_EQ(k2->path[1].get(), day1->transform());
+    GameObject* badge2 = day2->transform()->Find("Badge")->gameObject();
+    EXPECT_FALSE(badge2->activeSelf());
+    EXPECT_EQ(badge2->GetComponent<loadertest::Marker>(), nullptr);
+    ASSERT_EQ(badge2->children().size(), 1u);
+    EXPECT_EQ(badge2->children()[0]->name(), "Star");
+
+    // What is saved is the assembled tree, which loads without the pieces.
+    LoadedTree again = LoadTreeFromString(SaveTreeToString(*t.root), "saved.json");
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(DumpTree(*again.root), DumpTree(*t.root));
+}
+
+TEST_F(ScenePieceTest, BadPiecesAndOverridesAreErrorsNamingFileAndObject) {
+    Piece("pieces/Box", R"({"name": "Box", "components": [{"type": "AllKinds"}],
+                            "children": [{"name": "Lid"}]})");
+    Piece("pieces/Broken",
+          R"({"name": "Broken", "components": [{"type": "AllKinds", "count": "x"}]})");
+    Piece("pieces/Torn", R"({"name": )");
+    Piece("pieces/Scene", R"({"objects": []})");
+    Piece("pieces/A", R"({"name": "A", "children": [{"prefab": "pieces/B"}]})");
+    Piece("pieces/B", R"({"name": "B", "children": [{"prefab": "pieces/A"}]})");
+    Piece("pieces/Self", R"({"prefab": "pieces/Self"})");
+    struct Case {
+        const char* use;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"prefab": "pieces/Gone"})",
+         "Scene.json: Root/pieces/Gone: prefab: pieces/Gone.json: cannot read the file"},
+        {R"({"prefab": "../secret"})",
+         R"(Scene.json: Root/../secret: prefab: "../secret" is not inside the content folder)"},
+        {R"({"prefab": 4})", "Scene.json: Root/: prefab: expected the content id of a piece"},
+        {R"({"prefab": "pieces/Torn", "name": "T"})",
+         "Scene.json: Root/T: prefab: pieces/Torn.json: invalid JSON"},
+        {R"({"prefab": "pieces/Scene", "name": "S"})",
+         "Scene.json: Root/S: prefab: pieces/Scene.json: a piece holds one object, got a scene"},
+        {R"({"prefab": "pieces/A"})",
+         "pieces/B.json: Root/A/B/pieces/A: prefab: a cycle of pieces: pieces/A -> pieces/B -> "
+         "pieces/A"},
+        {R"({"prefab": "pieces/Self"})",
+         "pieces/Self.json: Root/pieces/Self: prefab: a cycle of pieces: pieces/Self -> "
+         "pieces/Self"},
+        {R"({"prefab": "pieces/Box", "overrides": {"Lid/Knob": {"active": false}}})",
+         R"(Scene.json: Root/Box: overrides."Lid/Knob": the piece pieces/Box has no object at that path)"},
+        {R"({"prefab": "pieces/Box", "overrides": {"Lid": {"components": [{"type": "AllKinds"}]}}})",
+         "Scene.json: Root/Box/Lid: components: overrides AllKinds, which the object does not "
+         "have"},
+        {R"({"prefab": "pieces/Box", "components": [{"type": "Nope"}]})",
+         R"(Scene.json: Root/Box: components[0]: unknown component type "Nope")"},
+        {R"({"prefab": "pieces/Box", "components": [{"type": "AllKinds", "colour": 1}]})",
+         "Scene.json: Root/Box: AllKinds.colour: unknown field"},
+        {R"({"prefab": "pieces/Box", "components": [{"type": "AllKinds", "count": "many"}]})",
+         R"(Scene.json: Root/Box: AllKinds.count: expected an integer, got "many")"},
+        {R"({"prefab": "pieces/Box", "components": [{"type": "AllKinds", "target": "Root/None"}]})",
+         R"(Scene.json: Root/Box: AllKinds.target: dangling reference "Root/None")"},
+        {R"({"prefab": "pieces/Broken"})",
+         R"(pieces/Broken.json: Root/Broken: AllKinds.count: expected an integer, got "x")"},
+        {R"({"prefab": "pieces/Box", "children": []})",
+         R"(Scene.json: Root/Box: children: an object made from a piece adds children with "addChildren")"},
+        {R"({"prefab": "pieces/Box", "overrides": {"Lid": {"colour": 1}}})",
+         R"(Scene.json: Root/Box: overrides."Lid".colour: unknown key)"},
+        {R"({"prefab": "pieces/Box", "overrides": {"Lid": 3}})",
+         R"(Scene.json: Root/Box: overrides."Lid": expected an object, got 3)"},
+    };
+    for (const Case& c : cases) {
+        LoadedTree t = Load(std::string(R"({"name": "Root", "children": [)") + c.use + "]}");
+        EXPECT_FALSE(t.ok()) << c.use;
+        EXPECT_EQ(t.root, nullptr);
+        EXPECT_NE(t.error.find(c.message), std::string::npos)
+            << "expected: " << c.message << "\ngot: " << t.error;
+    }
+}
+
+TEST_F(ScenePieceTest, DeepChainsAndGeometricGrowthAreRefused) {
+    // A chain of pieces each wrapping the next, longer than any real scene nests.
+    for (int i = 0; i < 20; ++i)
+        Piece("chain/" + std::to_string(i), R"({"name": "L", "children": [{"prefab": "chain/)" +
+                                                std::to_string(i + 1) + R"("}]})");
+    Piece("chain/20", R"({"name": "End"})");
+    LoadedTree deep = Load(R"({"prefab": "chain/0"})");
+    EXPECT_NE(deep.error.find("prefab: pieces are nested deeper than 16 levels"), std::string::npos)
+        << deep.error;
+
+    // Ten uses of ten uses of ... would build a million objects from a few small files.
+    Piece("grow/0", R"({"name": "Leaf"})");
+    for (int i = 1; i <= 6; ++i) {
+        std::string kids;
+        for (int k = 0; k < 10; ++k)
+            kids +=
+                std::string(k ? "," : "") + R"({"prefab": "grow/)" + std::to_string(i - 1) + "\"}";
+        Piece("grow/" + std::to_string(i), R"({"name": "N", "children": [)" + kids + "]}");
+    }
+    LoadedTree wide = Load(R"({"prefab": "grow/6"})");
+    EXPECT_FALSE(wide.ok());
+    EXPECT_NE(wide.error.find("the file uses more than 10000 pieces"), std::string::npos)
+        << wide.error.substr(0, 500);
+}

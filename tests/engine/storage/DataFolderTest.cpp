@@ -1,6 +1,8 @@
 // Where the data folder is found (override, XDG, HOME, no HOME) and that it gets created.
 #include "engine/storage/DataFolder.h"
 
+#include "engine/core/ProcessInfo.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -141,4 +143,20 @@ TEST_F(DataFolderTest, FirstUseRemovesTemporariesOfInterruptedWrites) {
     EXPECT_EQ(DataFolder::Path(), tmp.path());
     EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"GameData.gd"});
     EXPECT_TRUE(log.Contains(LogLevel::Info, orphan));
+}
+
+// Only one holder of a folder's lock at a time; giving it back lets the next one in.
+TEST_F(DataFolderTest, TheLockKeepsASecondHolderOut) {
+    engine::DataFolder::SetOverride(tmp.path());
+    ASSERT_TRUE(engine::DataFolder::Lock().ok());
+    engine::FileLockResult other = engine::LockFile(tmp / engine::DataFolder::kLockFileName);
+    EXPECT_LT(other.handle, 0);
+    EXPECT_TRUE(other.heldElsewhere) << other.error;
+    engine::DataFolder::Unlock();
+    other = engine::LockFile(tmp / engine::DataFolder::kLockFileName);
+    EXPECT_GE(other.handle, 0) << other.error;
+    bool heldElsewhere = false;
+    EXPECT_FALSE(engine::DataFolder::Lock(&heldElsewhere).ok());
+    EXPECT_TRUE(heldElsewhere);
+    engine::UnlockFile(other.handle);
 }

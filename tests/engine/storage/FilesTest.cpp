@@ -237,3 +237,55 @@ TEST(FilesTest, RemoveFileRemovesFilesAcceptsAbsentOnesAndRefusesFolders) {
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(fs::is_directory(dir / "sub"));
 }
+
+// A named pipe in a file's place would block an open for reading until a writer comes; the read
+// refuses it at once instead, saying what it is.
+TEST(FilesTest, ANamedPipeIsRefusedWithoutWaiting) {
+    TempFolder dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    auto read = ReadFileText(dir / "pipe");
+    EXPECT_FALSE(read.ok());
+    EXPECT_FALSE(read.notFound());
+    EXPECT_NE(read.error.find("a named pipe"), std::string::npos) << read.error;
+    AppendFile append;
+    FileResult opened = append.Open(dir / "pipe", 1024);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_NE(opened.error.find("a named pipe"), std::string::npos) << opened.error;
+}
+
+// The file is renamed to ".1" when a write would take it past the limit, in the middle of a run
+// and for a file already too large when it is opened; the older copy is replaced, never a link
+// target written through.
+TEST(FilesTest, AppendFileRotatesAtItsLimitKeepingOneOlderCopy) {
+    TempFolder dir;
+    const fs::path file = dir / "events.log";
+    AppendFile log;
+    ASSERT_TRUE(log.Open(file, 100).ok());
+    const std::string line(30, 'x');
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(log.Append(line + "\n").ok());
+    EXPECT_FALSE(fs::exists(dir / "events.log.1"));
+    ASSERT_TRUE(log.Append("fourth\n").ok());  // 93 + 7 stays within the limit
+    ASSERT_TRUE(log.Append("fifth\n").ok());   // would pass it: rotated first
+    EXPECT_EQ(ReadText(dir / "events.log"), "fifth\n");
+    EXPECT_EQ(fs::file_size(dir / "events.log.1"), 100u);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(log.Append(line + "\n").ok());
+    EXPECT_EQ(ReadText(dir / "events.log"), line + "\n");  // the second rotation replaced ".1"
+    EXPECT_EQ(fs::file_size(dir / "events.log.1"), 6u + 3 * 31);
+    log.Close();
+
+    // A file far past the limit from earlier runs is rotated before the first new line.
+    fs::resize_file(file, 5'000'000);
+    ASSERT_TRUE(AppendToFile(file, "new\n", 100).ok());
+    EXPECT_EQ(ReadText(file), "new\n");
+    EXPECT_EQ(fs::file_size(dir / "events.log.1"), 5'000'000u);
+
+    WriteText(dir / "elsewhere", "keep");
+    fs::remove(file);
+    fs::create_symlink(dir / "elsewhere", file);
+    FileResult refused = AppendToFile(file, "x\n", 100);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_NE(refused.error.find("symbolic link"), std::string::npos) << refused.error;
+    EXPECT_EQ(ReadText(dir / "elsewhere"), "keep");
+}

@@ -274,16 +274,15 @@ TEST_F(CanvasTest, FilledImageShowsOnlyItsFraction) {
 }
 
 TEST_F(CanvasTest, CanvasesDrawAndReceivePressesBySortingOrder) {
-    GameObject* topObject = GameObject::Create("Top");
-    topObject->AddComponent<RectTransform>();
-    Canvas* top = topObject->AddComponent<Canvas>();
-    top->sortingOrder = 5;
-    // Enabled again so the new order takes effect.
-    top->SetEnabled(false);
-    top->SetEnabled(true);
-    GameObject* a = Element("A", topObject, {0, 0}, {100, 100});
+    // The order is set after the canvas was enabled, as canvases made by code set it; a canvas
+    // enabled later with a lower order still draws below.
+    canvas->sortingOrder = 5;
+    GameObject* belowObject = GameObject::Create("Below");
+    belowObject->AddComponent<RectTransform>();
+    belowObject->AddComponent<Canvas>();
+    GameObject* a = Element("A", canvasObject, {0, 0}, {100, 100});
     UIImage* onTop = AddImage(a, {1, 0, 0, 1});
-    GameObject* b = Element("B", canvasObject, {0, 0}, {100, 100});
+    GameObject* b = Element("B", belowObject, {0, 0}, {100, 100});
     AddImage(b, {0, 1, 0, 1});
     const auto ui = Overlay(Build());
     ASSERT_EQ(ui.size(), 2u);

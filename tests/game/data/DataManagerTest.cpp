@@ -7,8 +7,6 @@
 #include <optional>
 
 #include "../../engine/storage/TempFolder.h"
-#include "game/data/FileExtend.h"
-#include "game/data/GameDataCodec.h"
 #include "engine/core/Application.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
@@ -16,6 +14,8 @@
 #include "engine/serialize/SceneLoader.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
+#include "game/data/FileExtend.h"
+#include "game/data/GameDataCodec.h"
 
 using engine::testing::ReadText;
 using engine::testing::TempFolder;
@@ -339,10 +339,103 @@ TEST_F(DataManagerTest, MissingOrMalformedAssetsAreLoggedAndLeaveDefaults) {
     world->Step();  // loads a fresh player all the same
     EXPECT_NE(DataManager::userData(), nullptr);
     EXPECT_EQ(DataManager::CurrentStage(), nullptr);
+    world->SendApplicationQuit();  // without a catalogue a save would have no stages at all
+    EXPECT_FALSE(fs::exists(SavePath()));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[SaveData] not saved"));
+}
+
+// A 39-level player whose catalogue fails to load in some way: the save file comes through the
+// run byte for byte, and the log says why nothing was saved.
+TEST_F(DataManagerTest, ACatalogueThatFailsNeverCostsTheSave) {
+    GameData file;
+    file.user->SetBrainPoint(40);
+    for (int level = 1; level <= 39; ++level)
+        file.stages.push_back(SavedStage(level, true, level == 39));
+    const std::vector<std::uint8_t> bytes = GameDataCodec::Encode(file);
+    const std::string progress(bytes.begin(), bytes.end());
+
+    struct Case {
+        const char* what;
+        const char* id;
+        std::optional<std::string> text;  // none: no file
+    };
+    const Case cases[] = {
+        {"missing", "data/Stages", std::nullopt},
+        {"empty file", "data/Stages", ""},
+        {"malformed", "data/Stages", "{\"list\": ["},
+        {"not UTF-8", "data/Stages", "{\"list\": [{\"name\": \"Level_\xff\", \"level\": 1}]}"},
+        {"wrong types", "data/Stages", R"({"list": {"level": 1}})"},
+        {"no stage", "data/Stages", R"({"list": []})"},
+        {"unsafe id", "../Stages", R"({"list": [{"name": "Level_1", "level": 1}]})"},
+    };
+    const fs::path savedRoot = engine::Content::Root();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        TempFolder content;
+        fs::create_directories(content / "data");
+        if (c.text) WriteText(content / "data" / "Stages.json", *c.text);
+        WriteText(SavePath(), progress);
+        engine::Content::SetRoot(content.path());
+        engine::LogCapture log;
+        engine::LoadedScene scene = engine::LoadSceneFromString(
+            std::string(R"({"objects": [{"name": "DataManager", "components": [{"type":
+                "DataManager", "stagesAsset": ")") +
+                c.id + R"("}]}]})",
+            "test scene");
+        engine::Content::SetRoot(savedRoot);
+        ASSERT_TRUE(scene.ok()) << scene.error;
+        EXPECT_FALSE(DataManager::Instance()->savesEnabled());
+        world->Step();
+        EXPECT_EQ(DataManager::userData()->brainPoint(), 40);  // the player is still there
+        DataManager::userData()->SetBrainPoint(41);
+        DataManager::Instance()->Save();
+        world->SendApplicationQuit();
+        EXPECT_EQ(ReadText(SavePath()), progress);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "progress is not saved in this run"));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[SaveData] not saved"));
+        EXPECT_FALSE(log.Contains("[SaveData] Done"));
+    }
+}
+
+// A catalogue that lists fewer stages than the player has reached keeps the others in the save
+// as they were, so the full catalogue brings the player back where they left.
+TEST_F(DataManagerTest, AShorterCatalogueKeepsTheStagesItDoesNotList) {
+    GameData file;
+    for (int level = 1; level <= 39; ++level) {
+        StageData s = SavedStage(level, true, level == 39, level);
+        s.winCount = level;
+        file.stages.push_back(s);
+    }
+    file.stages.push_back(SavedStage(40, false, false));
+    FileExtend::SaveData("GameData", file);
+
+    MakeManager(10);
+    world->Step();
+    EXPECT_EQ(DataManager::CurrentStage()->level, 1);  // level 39 is not in this catalogue
+    DataManager::stagesAsset()->list[3].winCount = 7;  // progress made in this run is kept
     world->SendApplicationQuit();
+
     std::unique_ptr<GameData> saved = FileExtend::LoadData("GameData");
     ASSERT_NE(saved, nullptr);
-    EXPECT_TRUE(saved->stages.empty());
+    ASSERT_EQ(saved->stages.size(), 40u);
+    EXPECT_EQ(saved->stages[3].winCount, 7);
+    for (int level = 11; level <= 40; ++level) {
+        const StageData& s = saved->stages[static_cast<size_t>(level - 1)];
+        EXPECT_EQ(s.level, level);
+        EXPECT_EQ(s.isUnlocked, level <= 39);
+        EXPECT_EQ(s.isSelected, level == 39);
+        EXPECT_EQ(s.failCount, level <= 39 ? level : 0);
+        EXPECT_EQ(s.winCount, level <= 39 ? level : 0);
+        EXPECT_EQ(s.name, "Level_" + std::to_string(level));
+    }
+
+    Restart();
+    MakeManager(40);
+    world->Step();
+    ASSERT_NE(DataManager::CurrentStage(), nullptr);
+    EXPECT_EQ(DataManager::CurrentStage()->level, 39);
+    EXPECT_EQ(DataManager::stagesAsset()->list[20].winCount, 21);
 }
 
 // Asset ids name files inside the content folder: one that reaches outside is refused even when
@@ -397,4 +490,37 @@ TEST_F(DataManagerTest, TheQuitSaveNeverWritesAFreshPlayerOverAnUnreadableSave) 
     MakeManager(3);
     world->Step();
     EXPECT_EQ(DataManager::userData()->brainPoint(), 500);
+}
+
+// A save or preferences file this user may not read is not damaged: it stays where it is, under
+// its own name, and this run's fresh player never replaces it.
+TEST_F(DataManagerTest, AnUnreadableSaveOrPreferencesFileIsLeftAndNeverWrittenOver) {
+    GameData good;
+    good.user->SetBrainPoint(500);
+    std::vector<std::uint8_t> bytes = GameDataCodec::Encode(good);
+    const std::string progress(bytes.begin(), bytes.end());
+    WriteText(SavePath(), progress);
+    const std::string prefs = R"({"format": 1, "int": {"rate": 1}, "float": {}, "string": {}})";
+    WriteText(data / "prefs.json", prefs);
+    MakeManager(3);
+    engine::LogCapture log;
+    {
+        engine::ScopedFileFault denied(engine::FileOp::Read, EACCES);
+        world->Step();
+        EXPECT_EQ(engine::Prefs::GetInt("rate", 7), 7);
+    }
+    EXPECT_EQ(DataManager::userData()->brainPoint(), 0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "left as it is"));
+    engine::Prefs::SetInt("rate", 2);
+    world->SendApplicationQuit();
+    EXPECT_FALSE(engine::Prefs::Save());
+    EXPECT_EQ(ReadText(SavePath()), progress);
+    EXPECT_EQ(ReadText(data / "prefs.json"), prefs);
+    EXPECT_EQ(data.Entries(), (std::vector<std::string>{"GameData.gd", "prefs.json"}));
+
+    Restart();  // readable again: everything is back
+    MakeManager(3);
+    world->Step();
+    EXPECT_EQ(DataManager::userData()->brainPoint(), 500);
+    EXPECT_EQ(engine::Prefs::GetInt("rate"), 1);
 }

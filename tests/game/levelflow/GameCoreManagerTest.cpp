@@ -1,13 +1,13 @@
 // The game core on a small catalogue: popup count and input blocking, one win per level, the
 // win handling's order (state, save on disk, then FinishLevel) and the last stage.
 #include "game/levelflow/GameCoreManager.h"
-#include "game/puzzles/CheckData.h"
 
 #include <gtest/gtest.h>
 
 #include "LevelFlowFixture.h"
-#include "game/data/FileExtend.h"
 #include "engine/core/Log.h"
+#include "game/data/FileExtend.h"
+#include "game/levelflow/CheckData.h"
 
 using levelflow_testing::EventRecorder;
 

@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "LevelFlowFixture.h"
+#include "engine/core/Log.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/data/FileExtend.h"
 #include "game/levelflow/GameCoreManager.h"
-#include "engine/core/Log.h"
+#include "game/ui/UIPopupHint.h"
 
 using levelflow_testing::EventRecorder;
 
@@ -73,6 +74,25 @@ TEST_F(LevelManagerTest, StartUpLoadsTheCurrentStageInALaterFrameAndShowsTheTuto
     ASSERT_TRUE(RunUntil([&] { return rec.Count(EventID::ShowTutorial) == 1; }, 2.0));
     EXPECT_NEAR(rec.First(EventID::ShowTutorial)->realTime - shownAt, 0.5, 1.0 / 30);
     EXPECT_EQ(rec.First(EventID::ShowTutorial)->points, 4u);
+}
+
+TEST_F(LevelManagerTest, AskingForAHintAgainShowsTheSecondHintTextThenKeepsIt) {
+    EventRecorder rec({EventID::InitLevelInfo});
+    ASSERT_NE(WaitForLevel(rec), nullptr);
+    UIPopupHint* popup = nullptr;
+    for (UIPopupHint* p : Root("UI")->GetComponentsInChildren<UIPopupHint>(true))
+        popup = p;
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->txtVictory.get(), nullptr);
+    // Each paid hint posts ShowHint, as the HUD does once the advertisement has played.
+    const std::vector<std::string> keys = {"Hint_Level_1", "Hint_Level_1_2", "Hint_Level_1_2"};
+    for (const std::string& key : keys) {
+        Post(EventID::ShowHint);
+        world->Step();
+        EXPECT_TRUE(popup->gameObject()->activeSelf()) << key;
+        EXPECT_EQ(popup->txtVictory->text, engine::Localization::Translate(key)) << key;
+        EXPECT_NE(popup->txtVictory->text, key);  // a real text, not the bare key
+    }
 }
 
 // Effects sounding on the sound manager's pool.

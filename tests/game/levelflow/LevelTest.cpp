@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "LevelFlowFixture.h"
-#include "game/audio/SoundManager.h"
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "game/audio/SoundManager.h"
 
 using levelflow_testing::EventRecorder;
 using levelflow_testing::Posted;
@@ -247,6 +247,28 @@ TEST_F(LevelTest, ShowHintShowsTheMarkerAndPostsTheTextUnlessTheHintIsFalse) {
     EXPECT_EQ(rec.Count(EventID::HintTextContent), 1);
 }
 
+struct HintTextCase {
+    int targetIndex;
+    std::size_t targetCount;
+    int request, shown;
+};
+
+class HintTextIndexTest : public ::testing::TestWithParam<HintTextCase> {};
+
+TEST_P(HintTextIndexTest, OneTextPerTargetOrDeeperWithEachRequest) {
+    const HintTextCase c = GetParam();
+    EXPECT_EQ(HintTextIndex(c.targetIndex, c.targetCount, c.request), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HintTextIndexTest,
+                         ::testing::Values(
+                             // No targets (tap and option levels) or one: each request goes deeper.
+                             HintTextCase{0, 0, 0, 0}, HintTextCase{0, 0, 1, 1},
+                             HintTextCase{0, 1, 0, 0}, HintTextCase{0, 1, 2, 2},
+                             // Several targets: the text of the target the hint points at.
+                             HintTextCase{0, 2, 0, 0}, HintTextCase{1, 2, 0, 1},
+                             HintTextCase{1, 4, 5, 1}, HintTextCase{3, 4, 1, 3}));
+
 struct TutorialCase {
     const char* name;
     int level;             // current stage's level number
@@ -411,7 +433,8 @@ struct KindCase {
     const char* name;
     LevelType type;
     bool multipleChoice;
-    bool tapLevel;        // tutorial hand and hint text
+    bool tapLevel;        // tutorial hand
+    bool baseHintText;    // the base posts the hint text (kinds without targets)
     bool measuresResult;  // duration2 recomputed from the "2" animations
 };
 
@@ -435,7 +458,7 @@ TEST_P(LevelKindTest, TutorialHintTextAndResultTimingFollowTheKind) {
     EXPECT_EQ(rec.Count(EventID::ShowTutorial), c.tapLevel ? 1 : 0);
     EventDispatcher::Instance()->PostEvent(EventID::ShowHint);
     EXPECT_TRUE(level->hint->activeSelf());
-    EXPECT_EQ(rec.Count(EventID::HintTextContent), c.tapLevel ? 1 : 0);
+    EXPECT_EQ(rec.Count(EventID::HintTextContent), c.baseHintText ? 1 : 0);
 
     level->duration2 = 4.0f;  // what a kind that does not measure keeps from its own play
     level->RightOption();
@@ -444,13 +467,13 @@ TEST_P(LevelKindTest, TutorialHintTextAndResultTimingFollowTheKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LevelKindTest,
-    ::testing::Values(KindCase{"Normal", LevelType::NORMAL, false, true, true},
-                      KindCase{"Drag", LevelType::DRAG, false, false, false},
-                      KindCase{"Erase", LevelType::ERASE, false, false, true},
-                      KindCase{"Find", LevelType::FIND, false, false, false},
-                      KindCase{"FindMultipleChoice", LevelType::FIND, true, false, true},
-                      KindCase{"Magnifier", LevelType::MAGNIFIER, false, false, true},
-                      KindCase{"Option", LevelType::OPTION, false, false, false}),
+    ::testing::Values(KindCase{"Normal", LevelType::NORMAL, false, true, true, true},
+                      KindCase{"Drag", LevelType::DRAG, false, false, false, false},
+                      KindCase{"Erase", LevelType::ERASE, false, false, false, true},
+                      KindCase{"Find", LevelType::FIND, false, false, false, false},
+                      KindCase{"FindMultipleChoice", LevelType::FIND, true, false, false, true},
+                      KindCase{"Magnifier", LevelType::MAGNIFIER, false, false, false, true},
+                      KindCase{"Option", LevelType::OPTION, false, false, true, false}),
     [](const ::testing::TestParamInfo<KindCase>& each) { return std::string(each.param.name); });
 
 }  // namespace

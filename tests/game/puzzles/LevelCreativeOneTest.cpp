@@ -1,6 +1,7 @@
 // Option levels on a small fixture template, played through the pointer input: the first
-// choice loses and later ones win, the neighbour option on the second skeleton with its
-// wrapping, the result scene and its reset, both presentations and the default choice.
+// choice loses and later ones win, or a named answer wins and wrong ones lose, the neighbour option
+// on the second skeleton with its wrapping, the result scene and its reset, both presentations and
+// the default choice.
 #include "game/puzzles/LevelCreativeOne.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "../levelflow/LevelFlowFixture.h"
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "game/levelflow/LevelBus.h"
 
 using levelflow_testing::EventRecorder;
 
@@ -27,7 +29,7 @@ std::shared_ptr<const engine::SkeletonData> Skeleton(
 
 // Three options in a row at x = -2, 0, 2; a losing scene of a shown step (after 0.2 s) and a
 // step that plays only in the reset; a winning scene of one step.
-std::string Fixture(int type) {
+std::string Fixture(int type, int winningOption) {
     std::string options;
     for (int i = 1; i <= 3; ++i) {
         if (i > 1) options += ",";
@@ -42,7 +44,8 @@ std::string Fixture(int type) {
   {"name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
    "components": [{"type": "Camera", "orthographicSize": 5}]},
   {"name": "Option", "components": [{"type": "LevelCreativeOne", "optionType": )" +
-           std::to_string(type) + R"(, "optionCount": 3,
+           std::to_string(type) + R"(, "optionCount": 3, "winningOption": )" +
+           std::to_string(winningOption) + R"(,
       "optionAnimMain": "Option/Main", "optionAnimSub": "Option/Sub", "tick": "Option/Tick",
       "hint": "Option/Hint", "timeAppearPopupWin": 0.5,
       "optionAnimLose": [{"anim": "Option/Crying", "animName": "cry", "isShow": true, "delay": 0.2},
@@ -61,8 +64,9 @@ std::string Fixture(int type) {
 
 class LevelCreativeOneTest : public levelflow_testing::WorldFixture {
   protected:
-    void Load(int type) {
-        engine::LoadedScene scene = engine::LoadSceneFromString(Fixture(type), "option.json");
+    void Load(int type, int winningOption = 0) {
+        engine::LoadedScene scene =
+            engine::LoadSceneFromString(Fixture(type, winningOption), "option.json");
         ASSERT_TRUE(scene.ok()) << scene.error;
         level = Root("Option")->GetComponent<LevelCreativeOne>();
         main = Anim("Main");
@@ -136,6 +140,41 @@ TEST_F(LevelCreativeOneTest, FirstChoiceLosesAndResetsThenTheNextChoiceWins) {
     ASSERT_TRUE(RunUntil([&] { return rec.Count(EventID::OnCheckLevelPass) > 0; }, 5.0));
     EXPECT_NEAR(world->time() - t1, 1.2 + 0.9 + 0.5, 1.0 / 20);
     EXPECT_FALSE(level->isDisplay);
+}
+
+TEST_F(LevelCreativeOneTest, ANamedAnswerWinsOnTheFirstPickAndAWrongOneLosesEveryTime) {
+    Load(1, 3);
+    EventRecorder rec({EventID::OnCheckLevelPass});
+    for (int wrong : {1, 2, 1}) {
+        Choose(wrong);
+        ASSERT_TRUE(RunUntil([&] { return !level->isDisplay; }, 5.0));
+        EXPECT_EQ(rec.Count(EventID::OnCheckLevelPass), 0) << "option " << wrong;
+        EXPECT_FALSE(Object("Dancing")->activeSelf());
+    }
+    Choose(3);
+    EXPECT_EQ(Playing(sub), "1");  // the neighbour above, wrapped, as on any win
+    ASSERT_TRUE(RunUntil([&] { return rec.Count(EventID::OnCheckLevelPass) > 0; }, 5.0));
+    EXPECT_TRUE(Object("Dancing")->activeSelf());
+}
+
+TEST_F(LevelCreativeOneTest, ANamedAnswerNeedsNoFailedTryFirst) {
+    Load(1, 2);
+    EventRecorder rec({EventID::OnCheckLevelPass});
+    Choose(2);
+    ASSERT_TRUE(RunUntil([&] { return rec.Count(EventID::OnCheckLevelPass) > 0; }, 5.0));
+    EXPECT_EQ(level->step, 1);
+    EXPECT_FALSE(Object("Crying")->activeSelf());
+}
+
+TEST_F(LevelCreativeOneTest, AHintShowsTheMarkerAndTheLevelsTextsOneAfterTheOther) {
+    Load(1, 3);
+    EventRecorder rec({EventID::HintTextContent});
+    LevelBus::Post(EventID::ShowHint);
+    EXPECT_TRUE(Object("Hint")->activeSelf());
+    LevelBus::Post(EventID::ShowHint);
+    ASSERT_EQ(rec.Count(EventID::HintTextContent), 2);
+    EXPECT_EQ(rec.posts()[0].payload, "0");
+    EXPECT_EQ(rec.posts()[1].payload, "1");
 }
 
 struct WrapCase {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "PuzzleFixture.h"
-#include "game/levelflow/LevelBus.h"
 #include "engine/core/Log.h"
+#include "game/levelflow/LevelBus.h"
 
 using levelflow_testing::EventRecorder;
 
@@ -237,11 +237,12 @@ TEST_F(LevelDragTest, HintsPointAtThePieceAndTheFinishHidesItsHintSprite) {
     EXPECT_FALSE(hintSprite->activeSelf());
     EXPECT_EQ(rec.Count(EventID::HintTextContent), 0);
     LevelBus::Post(EventID::ShowHint);
-    LevelBus::Post(EventID::ShowHint);  // the same item again
+    LevelBus::Post(EventID::ShowHint);  // the same item again, with the level's second text
     EXPECT_TRUE(hintSprite->activeSelf());
     EXPECT_TRUE(level->listTarget[0].isHintChosen);
     ASSERT_EQ(rec.Count(EventID::HintTextContent), 2);
-    EXPECT_EQ(rec.posts()[1].payload, "0");
+    EXPECT_EQ(rec.posts()[0].payload, "0");
+    EXPECT_EQ(rec.posts()[1].payload, "1");
     DragPieceBy({4.0f, 0}, true);
     ASSERT_TRUE(RunUntil([&] { return level->checkPassCondition; }, 2));
     EXPECT_FALSE(hintSprite->activeSelf());

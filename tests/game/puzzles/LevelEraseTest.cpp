@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "PuzzleFixture.h"
-#include "game/levelflow/LevelBus.h"
 #include "engine/core/Log.h"
+#include "game/levelflow/LevelBus.h"
 #include "game/puzzles/DragDrop.h"
 
 using levelflow_testing::EventRecorder;
@@ -182,8 +182,8 @@ TEST_F(LevelEraseTest, AnyTraceSolvesWhenDisplayEraseIsOffEvenForMultipleChoice)
     Move({2, 2});
     Up({2, 2});
     EXPECT_TRUE(level->checkPassCondition);
-    EXPECT_FLOAT_EQ(level->percentpass, 0.001f);
-    EXPECT_TRUE(level->isPlaying);  // multiple choice: still playable
+    EXPECT_FLOAT_EQ(level->percentpass, 0.5f);  // the template's setting is left as it was
+    EXPECT_TRUE(level->isPlaying);              // multiple choice: still playable
     auto* result = Get<engine::SkeletonAnimation>("Level_E/Result");
     ASSERT_NE(result->skeleton().current(), nullptr);
     EXPECT_EQ(result->skeleton().current()->animationName, "2");

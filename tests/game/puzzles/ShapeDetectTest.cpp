@@ -12,8 +12,8 @@
 #include <string>
 
 #include "../levelflow/LevelFlowFixture.h"
+#include "game/levelflow/CheckData.h"
 #include "game/levelflow/LevelBus.h"
-#include "game/puzzles/CheckData.h"
 
 namespace {
 

@@ -73,7 +73,7 @@ TEST(GameServicesCommandTest, HeadlessRunLogsTheFirstLevelStart) {
         << LogText(data.path());
 }
 
-TEST(GameServicesCommandTest, AutoplayLogsEachLevelOnceAndItsFirstPass) {
+TEST(GameServicesCommandTest, AutoplayLogsEachLevelOnceItsFirstPassAndTheWinInterstitials) {
     engine::testing::TempFolder data;
     GameRun r = Game("--headless --autoplay --data-dir " + data.path().string());
     ASSERT_EQ(r.status, 0) << r.output;
@@ -92,7 +92,8 @@ TEST(GameServicesCommandTest, AutoplayLogsEachLevelOnceAndItsFirstPass) {
     ASSERT_TRUE(stages.contains("list"));
     ASSERT_GE(stages["list"].size(), passes.size());
     for (size_t i = 0; i < passes.size(); ++i) {
-        EXPECT_EQ(passes[i]["params"]["Level"], std::to_string(stages["list"][i]["level"].get<int>()));
+        EXPECT_EQ(passes[i]["params"]["Level"],
+                  std::to_string(stages["list"][i]["level"].get<int>()));
         // The first level's tutorial hand appears after 0.5 s and counts as a hint shown; the
         // other tutorial levels are solved before their hand's 10 s.
         EXPECT_EQ(passes[i]["params"]["UseHint"], i == 0 ? "_yes" : "_no") << "level " << i + 1;
@@ -102,6 +103,21 @@ TEST(GameServicesCommandTest, AutoplayLogsEachLevelOnceAndItsFirstPass) {
         EXPECT_EQ(Named(lines, "pass_level_15").size(), 1u);
         EXPECT_EQ(Named(Lines(data / "attribution.jsonl"), "pass_level_15").size(), 1u);
     }
+    // Win interstitials: from the level rule's first level on (after level 3, when the next
+    // stage is level 4), each shown one is a result and an attribution event with its count.
+    std::vector<nlohmann::json> shown;
+    for (const auto& e : Named(lines, "ads_inter")) {
+        EXPECT_EQ(e["params"]["AdsStatus"], "_success") << e.dump();
+        const std::string placement = e["params"].value("AdsPosition", "");
+        ASSERT_EQ(placement.rfind("level_", 0), 0u) << e.dump();
+        EXPECT_GE(std::atoi(placement.c_str() + 6), 3) << e.dump();
+        shown.push_back(e);
+    }
+    EXPECT_GE(shown.size(), 1u);
+    auto attributed = Named(Lines(data / "attribution.jsonl"), "af_inter_ads");
+    ASSERT_EQ(attributed.size(), shown.size());
+    for (size_t i = 0; i < attributed.size(); ++i)
+        EXPECT_EQ(attributed[i]["values"]["af_inter_ads"], std::to_string(i + 1));
     // The same data folder again: everything is won, so no pass is new.
     GameRun again = Game("--headless --frames 120 --data-dir " + data.path().string());
     ASSERT_EQ(again.status, 0) << again.output;
@@ -109,9 +125,25 @@ TEST(GameServicesCommandTest, AutoplayLogsEachLevelOnceAndItsFirstPass) {
               static_cast<size_t>(levels - 1));
 }
 
+TEST(GameServicesCommandTest, AutoplayPlaysOnThroughAnInterstitialAfterEveryWin) {
+    // No interval and no level rule: every win is followed by an interstitial, which must not
+    // take the next level's first taps.
+    engine::testing::TempFolder data;
+    engine::testing::WriteText(data / "remote_config.json",
+                               R"({"time_show_ad": 0, "level_show_ad": 0})");
+    GameRun r =
+        Game("--headless --autoplay --editor --ads fill=1 --data-dir " + data.path().string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const size_t at = r.output.find("autoplay: ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const int levels = std::atoi(r.output.c_str() + at + 10);
+    EXPECT_GE(Named(Lines(data / "analytics.jsonl"), "ads_inter").size(),
+              static_cast<size_t>(levels - 1));
+}
+
 TEST(GameServicesCommandTest, BadServiceFlagsAreRefused) {
     for (const char* bad :
-         {"--ads fill=2", "--ads nonsense", "--remote-config https://x/y", "--remote-config"}) {
+         {"--ads fill=2", "--ads nonsense", "--remote-config ftp://x/y", "--remote-config"}) {
         GameRun r = Game(std::string("--headless --frames 1 ") + bad);
         EXPECT_EQ(r.status, 2) << bad << "\n" << r.output;
     }

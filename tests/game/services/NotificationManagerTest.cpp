@@ -142,13 +142,13 @@ TEST_F(NotificationManagerTest, RemindersSpeakTheCurrentLanguage) {
     DataManager::stagesAsset()->StageSelect(4);
     struct Case {
         const char* language;
-        std::string first;  // the level-index text, with {0} filled in
+        std::string first;   // the level-index text, with {0} filled in
         const char* marker;  // a word found in one of the two other texts
     };
     for (const Case& c :
          {Case{"English", "Yesterday, you pass level 4, let's make new goals!", "explore"},
           Case{"Vietnamese", "Hôm qua bạn đã vượt màn 4, hãy đặt mục tiêu mới nào!", "khám phá"},
-          Case{"Russian", "Вчера ты прошёл уровень 4, пора ставить новые цели!", "уровни"},
+          Case{"Russian", "Вчера пройден уровень 4 — пора ставить новые цели!", "уровни"},
           Case{"Turkish", "Dün 4. bölümü geçtin, hadi yeni hedefler koyalım!", "bölümler"}}) {
         SCOPED_TRACE(c.language);
         ASSERT_TRUE(Localization::SetCurrentLanguage(c.language));
@@ -160,7 +160,8 @@ TEST_F(NotificationManagerTest, RemindersSpeakTheCurrentLanguage) {
         ASSERT_EQ(seen.size(), 3u);
         EXPECT_EQ(seen.count(c.first), 1u);
         bool marked = false;
-        for (const auto& text : seen) marked |= text.find(c.marker) != std::string::npos;
+        for (const auto& text : seen)
+            marked |= text.find(c.marker) != std::string::npos;
         EXPECT_TRUE(marked);
     }
     // The game's own English texts, word for word.

@@ -1,5 +1,6 @@
-// The executable's folder on Linux, through /proc, and whether a process still runs.
-#include "engine/backend/ProcessInfo.h"
+// The platform facts of native builds: the executable's folder on Linux (through /proc),
+// whether a process still runs, the device kind and the local time zone.
+#include "engine/core/ProcessInfo.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -22,6 +23,22 @@ bool ThreadsAvailable() {
 bool ProcessIsAlive(long pid) {
     if (pid == static_cast<long>(::getpid())) return true;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+RuntimePlatform BuildPlatform() {
+#if defined(__ANDROID__)
+    return RuntimePlatform::Android;
+#elif defined(__APPLE__) && defined(PW_IOS)
+    return RuntimePlatform::IPhonePlayer;
+#else
+    return RuntimePlatform::Desktop;
+#endif
+}
+
+std::tm LocalCalendarTime(std::time_t seconds) {
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    return local;
 }
 
 }  // namespace engine

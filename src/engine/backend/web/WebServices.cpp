@@ -10,10 +10,10 @@
 #include <cstdlib>
 
 #include "engine/backend/Backend.h"
-#include "engine/backend/ProcessInfo.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/web/WebBackend.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessInfo.h"
 #include "engine/localization/TextCase.h"
 #include "engine/render/PngEncoder.h"
 #include "engine/storage/Files.h"
@@ -191,6 +191,34 @@ bool ThreadsAvailable() {
 
 bool ProcessIsAlive(long pid) {
     return pid == static_cast<long>(::getpid());  // the page is the only process
+}
+
+// One page runs one game: there is no second process to keep out of the data folder, and the
+// page has no signals.
+FileLockResult LockFile(const std::filesystem::path&) {
+    FileLockResult out;
+    out.handle = 0;
+    return out;
+}
+
+void UnlockFile(int) {}
+
+void InstallQuitSignalHandlers() {}
+
+bool QuitSignalReceived() {
+    return false;
+}
+
+void ClearQuitSignal() {}
+
+RuntimePlatform BuildPlatform() {
+    return RuntimePlatform::WebGL;
+}
+
+std::tm LocalCalendarTime(std::time_t seconds) {
+    std::tm local{};
+    ::localtime_r(&seconds, &local);  // the page's time zone, through Emscripten's libc
+    return local;
 }
 
 void InstallOffscreenServices() {

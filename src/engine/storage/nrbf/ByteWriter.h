@@ -1,5 +1,5 @@
-// Output buffer for MS-NRBF writers: little-endian fields and length-prefixed strings appended to
-// one buffer reserved up front, plus a table that gives each distinct text one string id.
+// Output buffer for the MS-NRBF writer: little-endian fields and length-prefixed strings appended
+// to one buffer that grows by doubling.
 #pragma once
 
 #include <algorithm>
@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +22,13 @@ class ByteWriter {
         bytes_[pos_++] = v;
     }
     void I32(std::int32_t v) { Fixed(static_cast<std::uint32_t>(v)); }
+    // The low `width` bytes (1 to 8) of `v`, little-endian.
+    void Number(std::uint64_t v, int width) {
+        Ensure(8);
+        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+        std::memcpy(bytes_.data() + pos_, &v, 8);  // the spare bytes are overwritten next
+        pos_ += static_cast<std::size_t>(width);
+    }
     void F32(float v) {
         std::uint32_t bits;
         std::memcpy(&bits, &v, sizeof bits);
@@ -65,50 +71,6 @@ class ByteWriter {
 
     std::vector<std::uint8_t> bytes_;
     std::size_t pos_ = 0;
-};
-
-// Text -> the id of its first string record, over views of texts that outlive the table. Open
-// addressing in one array sized up front, so filling it allocates once.
-class TextIds {
-  public:
-    explicit TextIds(std::size_t expected) {
-        std::size_t capacity = 64;
-        while (capacity < expected)
-            capacity *= 2;
-        slots_.resize(capacity);
-    }
-
-    // The id stored for `text`, or 0 after storing `id` for it.
-    std::int32_t FindOrAdd(std::string_view text, std::int32_t id) {
-        if (used_ * 2 >= slots_.size()) Rehash();
-        const std::size_t mask = slots_.size() - 1;
-        const auto size = static_cast<std::uint32_t>(text.size());
-        for (std::size_t i = std::hash<std::string_view>{}(text)&mask;; i = (i + 1) & mask) {
-            Slot& s = slots_[i];
-            if (s.id == 0) {
-                s = Slot{text.data(), size, id};
-                ++used_;
-                return 0;
-            }
-            if (s.size == size && std::memcmp(s.data, text.data(), size) == 0) return s.id;
-        }
-    }
-
-  private:
-    struct Slot {
-        const char* data = nullptr;
-        std::uint32_t size = 0;
-        std::int32_t id = 0;  // 0 = empty (string ids are never 0)
-    };
-    void Rehash() {
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        used_ = 0;
-        for (const Slot& s : old)
-            if (s.id != 0) FindOrAdd(std::string_view(s.data, s.size), s.id);
-    }
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
 };
 
 }  // namespace engine::nrbf

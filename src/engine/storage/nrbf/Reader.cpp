@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <unordered_map>
@@ -103,6 +104,7 @@ class Parser {
 
   private:
     static constexpr uint32_t kNoNode = std::numeric_limits<uint32_t>::max();
+    static constexpr uint32_t kNoEntry = std::numeric_limits<uint32_t>::max();
 
     // Every record with an id: objects, arrays, strings, and inline value records (which may not
     // be referenced but whose ids must still be unique).
@@ -121,6 +123,15 @@ class Parser {
         int32_t id = 0;
         std::size_t offset = 0;
     };
+
+    // A slot that leads to another node: a reference (child kUnresolved until the walk looks
+    // its target up) or an object nested inline (child is its node).
+    struct Edge {
+        uint32_t node;
+        uint32_t slot;
+        uint32_t child;
+    };
+    static constexpr uint32_t kUnresolved = std::numeric_limits<uint32_t>::max() - 1;
 
     // One member or array slot: a value, or a run of nulls (arrays only).
     struct Slot {
@@ -146,8 +157,12 @@ class Parser {
     uint64_t Bytes(std::size_t n, const char* what) {
         Need(n, what);
         uint64_t v = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            v |= uint64_t{data_[pos_ + i]} << (8 * i);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, data_.data() + pos_, n);
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                v |= uint64_t{data_[pos_ + i]} << (8 * i);
+        }
         pos_ += n;
         return v;
     }
@@ -222,6 +237,23 @@ class Parser {
         return Value(Char{cp});
     }
 
+    // The common fixed-width primitives are stored without building a temporary Value.
+    void ReadPrimitiveInto(Value& out, PrimitiveType type) {
+        switch (type) {
+            case PrimitiveType::Boolean:
+                out.v_ = U8("Boolean") != 0;
+                return;
+            case PrimitiveType::Int32:
+                out.v_ = I32("Int32");
+                return;
+            case PrimitiveType::Single:
+                out.v_ = BitCast<float>(static_cast<uint32_t>(Bytes(4, "Single")));
+                return;
+            default:
+                out = ReadPrimitive(type);
+        }
+    }
+
     Value ReadPrimitive(PrimitiveType type) {
         switch (type) {
             case PrimitiveType::Boolean:
@@ -268,14 +300,25 @@ class Parser {
     uint32_t AddNode(ClassObject* object, Array* array, int32_t id, std::size_t at) {
         const auto index = static_cast<uint32_t>(nodes_.size());
         nodes_.push_back(Node{object, array, id, at});
-        if (object) nodeOf_.emplace(object, index);
+        // Only objects nested inline are met again as values rather than by id.
         return index;
     }
 
+    // Index in entries_ of the record with this id, or kNoEntry; valid once Resolve has sorted.
+    uint32_t FindEntryIndex(int32_t id) const {
+        if (!direct_.empty()) {
+            const int64_t slot = int64_t{id} - directBase_;
+            return slot >= 0 && slot < static_cast<int64_t>(direct_.size())
+                       ? direct_[static_cast<std::size_t>(slot)]
+                       : kNoEntry;
+        }
+        auto it = std::lower_bound(byId_.begin(), byId_.end(), id,
+                                   [](const IdIndex& e, int32_t key) { return e.id < key; });
+        return it != byId_.end() && it->id == id ? it->index : kNoEntry;
+    }
     const Entry* FindEntry(int32_t id) const {
-        auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                   [](const Entry& e, int32_t key) { return e.id < key; });
-        return it != entries_.end() && it->id == id ? &*it : nullptr;
+        const uint32_t i = FindEntryIndex(id);
+        return i == kNoEntry ? nullptr : &entries_[i];
     }
 
     void ReadLibrary(std::size_t at) {
@@ -408,7 +451,14 @@ class Parser {
 
         object->values.reserve(std::min(layout->members.size(), Remaining()));
         for (const MemberInfo& member : layout->members) {
-            object->values.push_back(ReadSlot(member.type, false).value);
+            if (member.type.binaryType == BinaryType::Primitive) {
+                // Most members are numbers: read them straight into their slot.
+                ReadPrimitiveInto(object->values.emplace_back(), member.type.primitive);
+            } else {
+                const auto firstNode = static_cast<uint32_t>(nodes_.size());
+                object->values.push_back(ReadSlot(member.type, false).value);
+                NoteEdge(node, object->values, firstNode);
+            }
         }
         return value;
     }
@@ -467,10 +517,12 @@ class Parser {
         }
         while (array->elements.size() < count) {
             const std::size_t slotAt = pos_;
+            const auto firstNode = static_cast<uint32_t>(nodes_.size());
             Slot slot = ReadSlot(array->elementType, true);
             const std::size_t left = count - array->elements.size();
             if (slot.nulls == 0) {
                 array->elements.push_back(std::move(slot.value));
+                NoteEdge(node, array->elements, firstNode);
             } else if (slot.nulls > left) {
                 Fail(slotAt, "run of " + std::to_string(slot.nulls) +
                                  " nulls overruns the array (" + std::to_string(left) +
@@ -500,7 +552,7 @@ class Parser {
                     return Slot{ReadString(at)};
                 case Record::MemberReference: {
                     const int32_t id = I32("reference id");
-                    return Slot{Value(PendingRef{id, at})};
+                    return Slot{Value(PendingRef{id, UINT32_MAX, at})};
                 }
                 case Record::ObjectNull:
                     return Slot{};
@@ -554,18 +606,33 @@ class Parser {
         return n.object ? n.object->layout->members[i].type : n.array->elementType;
     }
 
-    // The node a slot leads to (kNoNode for leaves), checking its reference on the way.
-    uint32_t ChildOf(const Node& n, std::size_t i) {
-        const Value& v = Slots(n)[i];
-        if (const PendingRef* ref = v.pending()) {
-            const Entry* target = FindEntry(ref->id);
-            if (!target)
+    // The slot just added to a node's values, when it leads to another node: a reference, or an
+    // object nested inline, which is the first node added while the slot was read.
+    void NoteEdge(uint32_t node, const std::vector<Value>& slots, uint32_t firstNodeOfSlot) {
+        const Value& v = slots.back();
+        const auto slot = static_cast<uint32_t>(slots.size() - 1);
+        if (v.pending()) {
+            edges_.push_back(Edge{node, slot, kUnresolved});
+        } else if (v.AsObject()) {
+            edges_.push_back(Edge{node, slot, firstNodeOfSlot});
+        }
+    }
+
+    // The node an edge leads to (kNoNode for a string), checking its reference on the way.
+    uint32_t ChildOf(const Edge& edge) {
+        if (edge.child != kUnresolved) return edge.child;
+        const Node& n = nodes_[edge.node];
+        Value& v = Slots(n)[edge.slot];
+        if (PendingRef* ref = std::get_if<PendingRef>(&v.v_)) {
+            ref->entry = FindEntryIndex(ref->id);
+            if (ref->entry == kNoEntry)
                 Fail(ref->offset, "reference to missing object id " + std::to_string(ref->id));
+            const Entry* target = &entries_[ref->entry];
             if (target->inlineRecord) {
                 Fail(ref->offset, "reference to id " + std::to_string(ref->id) +
                                       ", a value record written inline");
             }
-            const TypeInfo& type = SlotType(n, i);
+            const TypeInfo& type = SlotType(n, edge.slot);
             if (!TypeAccepts(type, target->value.kind())) {
                 Fail(ref->offset, "reference to id " + std::to_string(ref->id) + " (" +
                                       KindName(target->value.kind()) + ") where a value of type " +
@@ -573,21 +640,63 @@ class Parser {
             }
             return target->node;
         }
-        if (const ClassObject* nested = v.AsObject()) return nodeOf_.at(nested);
         return kNoNode;
     }
 
-    void Resolve() {
-        // Ids are opaque and may come in any order; sorting once gives duplicate detection and
-        // logarithmic look-ups that no choice of ids can slow down.
-        std::stable_sort(entries_.begin(), entries_.end(),
-                         [](const Entry& a, const Entry& b) { return a.id < b.id; });
-        for (std::size_t i = 1; i < entries_.size(); ++i) {
-            if (entries_[i].id == entries_[i - 1].id) {
-                const Entry& later =
-                    entries_[i].offset > entries_[i - 1].offset ? entries_[i] : entries_[i - 1];
+    // Entries are registered in stream order, so the index breaks ties by offset.
+    void SortIds() {
+        byId_.reserve(entries_.size());
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            byId_.push_back(IdIndex{entries_[i].id, static_cast<uint32_t>(i)});
+        std::sort(byId_.begin(), byId_.end(), [](const IdIndex& a, const IdIndex& b) {
+            return a.id != b.id ? a.id < b.id : a.index < b.index;
+        });
+        for (std::size_t i = 1; i < byId_.size(); ++i) {
+            if (byId_[i].id == byId_[i - 1].id) {
+                const Entry& later = entries_[byId_[i].index];
                 Fail(later.offset, "object id " + std::to_string(later.id) + " defined twice");
             }
+        }
+    }
+
+    void Resolve() {
+        // Ids are opaque and may come in any order. Writers number records 1, 2, 3... (inline
+        // records negated), so a table indexed by id is the usual case; its size is bounded by
+        // the number of records. Any other choice of ids is sorted once instead: duplicate
+        // detection and logarithmic look-ups that no choice of ids can slow down.
+        if (!entries_.empty()) {
+            int64_t low = entries_[0].id, high = entries_[0].id;
+            for (const Entry& e : entries_) {
+                low = std::min<int64_t>(low, e.id);
+                high = std::max<int64_t>(high, e.id);
+            }
+            if (high - low < 4 * static_cast<int64_t>(entries_.size()) + 64) {
+                directBase_ = low;
+                direct_.assign(static_cast<std::size_t>(high - low + 1), kNoEntry);
+                for (std::size_t i = 0; i < entries_.size(); ++i) {
+                    uint32_t& slot = direct_[static_cast<std::size_t>(entries_[i].id - low)];
+                    if (slot != kNoEntry) {
+                        Fail(entries_[i].offset,
+                             "object id " + std::to_string(entries_[i].id) + " defined twice");
+                    }
+                    slot = static_cast<uint32_t>(i);
+                }
+            }
+        }
+        if (direct_.empty()) SortIds();
+
+        // Each node's edges in slot order: edges were noted in stream order, where a nested
+        // object's own edges come between those of its parent, so they are grouped by node.
+        std::vector<uint32_t> firstEdge(nodes_.size() + 1, 0);
+        for (const Edge& e : edges_)
+            ++firstEdge[e.node + 1];
+        for (std::size_t i = 1; i < firstEdge.size(); ++i)
+            firstEdge[i] += firstEdge[i - 1];
+        std::vector<Edge> byNode(edges_.size());
+        {
+            std::vector<uint32_t> fill(firstEdge.begin(), firstEdge.end() - 1);
+            for (const Edge& e : edges_)
+                byNode[fill[e.node]++] = e;
         }
 
         // Depth-first walk over every node: a reference back into the current path is a cycle;
@@ -604,11 +713,11 @@ class Parser {
         for (uint32_t start = 0; start < nodes_.size(); ++start) {
             if (state[start] != kUnseen) continue;
             state[start] = kOnPath;
-            path.push_back(Frame{start, 0, 0});
+            path.push_back(Frame{start, firstEdge[start], 0});
             while (!path.empty()) {
                 const uint32_t current = path.back().node;
                 const Node& n = nodes_[current];
-                if (path.back().next == Slots(n).size()) {
+                if (path.back().next == firstEdge[current + 1]) {
                     const uint32_t h = path.back().maxChild + 1;
                     if (h > limits_.maxDepth) {
                         Fail(n.offset, "object graph deeper than " +
@@ -620,7 +729,7 @@ class Parser {
                     if (!path.empty()) path.back().maxChild = std::max(path.back().maxChild, h);
                     continue;
                 }
-                const uint32_t child = ChildOf(n, path.back().next++);
+                const uint32_t child = ChildOf(byNode[path.back().next++]);
                 if (child == kNoNode) continue;
                 if (state[child] == kOnPath) {
                     Fail(nodes_[child].offset,
@@ -635,15 +744,15 @@ class Parser {
                                                    std::to_string(limits_.maxDepth) + " levels");
                 }
                 state[child] = kOnPath;
-                path.push_back(Frame{child, 0, 0});
+                path.push_back(Frame{child, firstEdge[child], 0});
             }
         }
 
         // Only now, with the graph known to be acyclic, do nodes start sharing each other.
-        for (const Node& n : nodes_) {
-            for (Value& v : Slots(n)) {
-                if (const PendingRef* ref = v.pending()) v = FindEntry(ref->id)->value;
-            }
+        for (const Edge& e : edges_) {
+            if (e.child != kUnresolved) continue;
+            Value& v = Slots(nodes_[e.node])[e.slot];
+            v = entries_[v.pending()->entry].value;
         }
     }
 
@@ -654,9 +763,16 @@ class Parser {
     std::size_t nullBudget_ = 0;
     std::map<int32_t, std::shared_ptr<const std::string>> libraries_;
     std::map<int32_t, std::shared_ptr<const ClassLayout>> metadata_;
-    std::vector<Entry> entries_;
+    struct IdIndex {
+        int32_t id;
+        uint32_t index;  // in entries_
+    };
+    std::vector<Entry> entries_;    // in stream order
+    std::vector<IdIndex> byId_;     // sorted by id once the stream is read, unless direct_ is used
+    std::vector<uint32_t> direct_;  // entries_ index by id - directBase_, for compact ids
+    int64_t directBase_ = 0;
     std::vector<Node> nodes_;
-    std::unordered_map<const ClassObject*, uint32_t> nodeOf_;
+    std::vector<Edge> edges_;  // in stream order
 };
 
 }  // namespace detail

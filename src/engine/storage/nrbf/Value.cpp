@@ -128,6 +128,30 @@ ValueKind Value::kind() const {
                                                                : ValueKind::Null;
 }
 
+uint64_t Value::PrimitiveBits() const {
+    return std::visit(
+        [](const auto& x) -> uint64_t {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                return x ? 1 : 0;
+            } else if constexpr (std::is_integral_v<T>) {
+                // Two's complement of the value's own width, as the stream stores it.
+                return static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(x));
+            } else if constexpr (std::is_same_v<T, float>) {
+                return BitCast<uint32_t>(x);
+            } else if constexpr (std::is_same_v<T, double>) {
+                return BitCast<uint64_t>(x);
+            } else if constexpr (std::is_same_v<T, DateTime>) {
+                return x.raw;
+            } else if constexpr (std::is_same_v<T, TimeSpan>) {
+                return static_cast<uint64_t>(x.ticks);
+            } else {
+                return 0;
+            }
+        },
+        v_);
+}
+
 std::optional<bool> Value::AsBool() const {
     if (const bool* b = std::get_if<bool>(&v_)) return *b;
     return std::nullopt;
@@ -176,7 +200,7 @@ std::optional<int64_t> Value::AsInt64() const {
     return i.signedValue;
 }
 
-std::optional<int32_t> Value::AsInt32() const {
+std::optional<int32_t> Value::AsInt32OfOtherKind() const {
     const std::optional<int64_t> wide = AsInt64();
     if (!wide || *wide < std::numeric_limits<int32_t>::min() ||
         *wide > std::numeric_limits<int32_t>::max())

@@ -173,6 +173,7 @@ namespace detail {
 // A member reference whose target the reader has not resolved yet. Never visible after Read.
 struct PendingRef {
     int32_t id = 0;
+    uint32_t entry = UINT32_MAX;  // the reader's index of the target, once looked up
     std::size_t offset = 0;
 };
 class Parser;
@@ -211,7 +212,10 @@ class Value {
 
     std::optional<bool> AsBool() const;
     // Any integer kind whose value fits the requested type.
-    std::optional<int32_t> AsInt32() const;
+    std::optional<int32_t> AsInt32() const {
+        if (const int32_t* n = std::get_if<int32_t>(&v_)) return *n;  // the usual case, inline
+        return AsInt32OfOtherKind();
+    }
     std::optional<int64_t> AsInt64() const;
     std::optional<uint64_t> AsUInt64() const;
     // Single or Double (a Double is narrowed by AsFloat).
@@ -220,6 +224,9 @@ class Value {
     std::optional<char32_t> AsChar() const;
     std::optional<DateTime> AsDateTime() const;
     std::optional<TimeSpan> AsTimeSpan() const;
+    // The bytes of a fixed-width primitive (Boolean, the integers, Single, Double, DateTime,
+    // TimeSpan) as a little-endian number of its width; 0 for any other kind. For writers.
+    uint64_t PrimitiveBits() const;
     const std::string* AsDecimal() const;  // the decimal text, or nullptr
     const std::string* AsString() const;   // nullptr unless a string
     const ClassObject* AsObject() const;   // nullptr unless a class object
@@ -235,6 +242,7 @@ class Value {
 
   private:
     friend class detail::Parser;
+    std::optional<int32_t> AsInt32OfOtherKind() const;
     using Storage =
         std::variant<std::monostate, bool, uint8_t, int8_t, Char, int16_t, uint16_t, int32_t,
                      uint32_t, int64_t, uint64_t, float, double, std::shared_ptr<const Decimal>,

@@ -1,8 +1,8 @@
 // MS-NRBF writer: breadth-first walk of the value tree assigning ids and emitting records as .NET
 // does.
 #include "engine/storage/nrbf/Writer.h"
-#include "engine/core/BitCast.h"
 
+#include <array>
 #include <bit>
 #include <deque>
 #include <optional>
@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/storage/nrbf/ByteWriter.h"
+#include "engine/storage/nrbf/LookupTables.h"
 #include "engine/storage/nrbf/Records.h"
 
 namespace engine::nrbf {
@@ -21,7 +23,7 @@ using detail::Record;
 
 class Emitter {
   public:
-    explicit Emitter(const WriteOptions& options) : options_(options) {}
+    explicit Emitter(const WriteOptions& options) : options_(options), out_(4096), texts_(64) {}
 
     std::vector<uint8_t> Run(const Value& root) {
         const void* node = Identity(root);
@@ -35,27 +37,29 @@ class Emitter {
         I32(-1);  // header id, as BinaryFormatter writes it
         I32(1);   // major version
         I32(0);   // minor version
-        queue_.push_back(Pending{root, rootId});
+        queue_.push_back(Pending{&root, rootId});
         while (!queue_.empty()) {
-            Pending next = std::move(queue_.front());
+            const Pending next = queue_.front();
             queue_.pop_front();
-            if (const std::string* text = next.value.AsString()) {
+            if (const std::string* text = next.value->AsString()) {
                 U8(Code(Record::BinaryObjectString));
                 I32(next.id);
                 Lps(*text);
-            } else if (const ClassObject* object = next.value.AsObject()) {
+            } else if (const ClassObject* object = next.value->AsObject()) {
                 WriteClass(*object, next.id);
             } else {
-                WriteArray(*next.value.AsArray(), next.id);
+                WriteArray(*next.value->AsArray(), next.id);
             }
         }
         U8(Code(Record::MessageEnd));
-        return std::move(out_);
+        return out_.Take();
     }
 
   private:
+    // A node met in a slot and written later; the tree is not changed while it is written, so
+    // the slot's address stays valid.
     struct Pending {
-        Value value;
+        const Value* value;
         int32_t id;
     };
     struct Id {
@@ -69,22 +73,12 @@ class Emitter {
 
     // ---- bytes ----
 
-    void U8(uint8_t b) { out_.push_back(b); }
-    void Raw(uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void I32(int32_t v) { Raw(static_cast<uint32_t>(v), 4); }
+    void U8(uint8_t b) { out_.U8(b); }
+    void Raw(uint64_t v, int bytes) { out_.Number(v, bytes); }
+    void I32(int32_t v) { out_.I32(v); }
     void Lps(const std::string& text) {
         if (text.size() > 0x7FFFFFFFu) Fail("string longer than 2^31-1 bytes");
-        auto length = static_cast<uint32_t>(text.size());
-        do {
-            uint8_t b = length & 0x7F;
-            length >>= 7;
-            if (length != 0) b |= 0x80;
-            U8(b);
-        } while (length != 0);
-        out_.insert(out_.end(), text.begin(), text.end());
+        out_.Lps(text);
     }
 
     void Utf8(char32_t cp) {
@@ -108,47 +102,38 @@ class Emitter {
 
     // The raw bytes of a primitive value (MemberPrimitiveUnTyped).
     void Primitive(const Value& v) {
-        switch (v.kind()) {
+        const ValueKind kind = v.kind();
+        switch (kind) {
             case ValueKind::Boolean:
-                U8(*v.AsBool() ? 1 : 0);
-                break;
             case ValueKind::Byte:
-            case ValueKind::UInt16:
-            case ValueKind::UInt32:
-            case ValueKind::UInt64:
-                Raw(*v.AsUInt64(), Width(v.kind()));
-                break;
             case ValueKind::SByte:
             case ValueKind::Int16:
+            case ValueKind::UInt16:
             case ValueKind::Int32:
+            case ValueKind::UInt32:
+            case ValueKind::Single:
             case ValueKind::Int64:
-                Raw(static_cast<uint64_t>(*v.AsInt64()), Width(v.kind()));
+            case ValueKind::UInt64:
+            case ValueKind::Double:
+            case ValueKind::DateTime:
+            case ValueKind::TimeSpan:
+                Raw(v.PrimitiveBits(), Width(kind));
                 break;
             case ValueKind::Char:
                 Utf8(*v.AsChar());
                 break;
-            case ValueKind::Single:
-                Raw(BitCast<uint32_t>(*v.AsFloat()), 4);
-                break;
-            case ValueKind::Double:
-                Raw(BitCast<uint64_t>(*v.AsDouble()), 8);
-                break;
             case ValueKind::Decimal:
                 Lps(*v.AsDecimal());
                 break;
-            case ValueKind::DateTime:
-                Raw(v.AsDateTime()->raw, 8);
-                break;
-            case ValueKind::TimeSpan:
-                Raw(static_cast<uint64_t>(v.AsTimeSpan()->ticks), 8);
-                break;
             default:
-                Fail(std::string("a ") + KindName(v.kind()) + " is not a primitive");
+                Fail(std::string("a ") + KindName(kind) + " is not a primitive");
         }
     }
 
+    // Bytes of a fixed-width primitive in the stream.
     static int Width(ValueKind kind) {
         switch (kind) {
+            case ValueKind::Boolean:
             case ValueKind::Byte:
             case ValueKind::SByte:
                 return 1;
@@ -157,6 +142,7 @@ class Emitter {
                 return 2;
             case ValueKind::Int32:
             case ValueKind::UInt32:
+            case ValueKind::Single:
                 return 4;
             default:
                 return 8;
@@ -182,17 +168,22 @@ class Emitter {
             previousId_ = -counter_;
             return Id{previousId_, true};
         }
-        auto [it, inserted] = ids_.try_emplace(node, counter_);
-        previousId_ = it->second;
-        return Id{it->second, inserted};
+        const int32_t known = ids_.FindOrAdd(node, counter_);
+        previousId_ = known != 0 ? known : counter_;
+        return Id{previousId_, known == 0};
     }
 
     int32_t LibraryId(const std::string& library) {
-        // Nearly every look-up asks for the game's one library again.
-        if (lastLibraryId_ != 0 && library == lastLibrary_) return lastLibraryId_;
+        // Nearly every look-up asks for the game's one library again, usually the very same
+        // string of the tree (layouts share it), so its address is checked before its text.
+        if (lastLibraryId_ != 0 && (&library == lastLibraryText_ || library == lastLibrary_)) {
+            lastLibraryText_ = &library;
+            return lastLibraryId_;
+        }
         auto it = libraries_.find(library);
         if (it != libraries_.end()) {
             lastLibrary_ = library;
+            lastLibraryText_ = &library;
             lastLibraryId_ = it->second;
             return it->second;
         }
@@ -252,6 +243,37 @@ class Emitter {
         key.append(part);
     }
 
+    // The classes written last (a stage and its enum alternate), checked before the tables:
+    // records built one by one each have their own, equal layout, and comparing it with a recent
+    // one is cheaper than building its key.
+    std::optional<int32_t> RecentMetadata(const ClassLayout& layout) const {
+        for (const RecentLayout& r : recent_)
+            if (r.layout == &layout) return r.metadataId;
+        for (const RecentLayout& r : recent_)
+            if (r.layout && SameLayout(*r.layout, layout)) return r.metadataId;
+        return std::nullopt;
+    }
+    void Remember(const ClassLayout& layout, int32_t metadataId) {
+        for (const RecentLayout& r : recent_)
+            if (r.layout == &layout) return;
+        recent_[nextRecent_] = RecentLayout{&layout, metadataId};
+        nextRecent_ = (nextRecent_ + 1) % recent_.size();
+    }
+
+    static bool SameLayout(const ClassLayout& a, const ClassLayout& b) {
+        if (a.name != b.name || a.library() != b.library() || a.members.size() != b.members.size())
+            return false;
+        for (std::size_t i = 0; i < a.members.size(); ++i) {
+            const MemberInfo& x = a.members[i];
+            const MemberInfo& y = b.members[i];
+            if (x.name != y.name || x.type.binaryType != y.type.binaryType ||
+                x.type.primitive != y.type.primitive || x.type.className != y.type.className ||
+                x.type.library() != y.type.library())
+                return false;
+        }
+        return true;
+    }
+
     static std::string LayoutKey(const ClassLayout& layout) {
         std::string key;
         AppendKeyPart(key, layout.library());
@@ -285,14 +307,17 @@ class Emitter {
         }
 
         // An earlier record of the same class and members lets this one be a ClassWithId.
-        std::optional<int32_t> metadataId;
-        if (auto cached = layoutIds_.find(&layout); cached != layoutIds_.end()) {
-            metadataId = cached->second;
-        } else {
-            auto [it, inserted] = metadataByKey_.try_emplace(LayoutKey(layout), id);
-            layoutIds_.emplace(&layout, it->second);
-            if (!inserted) metadataId = it->second;
+        std::optional<int32_t> metadataId = RecentMetadata(layout);
+        if (!metadataId) {
+            if (auto cached = layoutIds_.find(&layout); cached != layoutIds_.end()) {
+                metadataId = cached->second;
+            } else {
+                auto [it, inserted] = metadataByKey_.try_emplace(LayoutKey(layout), id);
+                layoutIds_.emplace(&layout, it->second);
+                if (!inserted) metadataId = it->second;
+            }
         }
+        Remember(layout, metadataId ? *metadataId : id);
 
         if (metadataId) {
             U8(Code(Record::ClassWithId));
@@ -366,8 +391,19 @@ class Emitter {
 
     void WriteString(const Value& v) {
         const void* node = v.stringNode().get();
-        if (options_.shareEqualStrings) {
-            node = firstOfText_.try_emplace(*v.AsString(), node).first->second;
+        if (node == lastText_) {
+            node = lastTextFirst_;  // the same instance again (a stage's id that is its name)
+        } else if (options_.shareEqualStrings) {
+            lastText_ = node;
+            // The texts live in the tree for the whole write, so the table keeps views of them.
+            const int32_t first =
+                texts_.FindOrAdd(*v.AsString(), static_cast<int32_t>(textNodes_.size() + 1));
+            if (first == 0) {
+                textNodes_.push_back(node);
+            } else {
+                node = textNodes_[static_cast<std::size_t>(first - 1)];
+            }
+            lastTextFirst_ = node;
         }
         const Id id = LookUp(node, false);
         if (id.isNew) {
@@ -382,7 +418,7 @@ class Emitter {
 
     void WriteReference(const Value& v) {
         const Id id = LookUp(Identity(v), false);
-        if (id.isNew) queue_.push_back(Pending{v, id.id});
+        if (id.isNew) queue_.push_back(Pending{&v, id.id});
         U8(Code(Record::MemberReference));
         I32(id.id);
     }
@@ -466,18 +502,28 @@ class Emitter {
     }
 
     WriteOptions options_;
-    std::vector<uint8_t> out_;
+    ByteWriter out_;
     int32_t counter_ = 0;
     const void* previous_ = nullptr;
     int32_t previousId_ = 0;
     std::size_t depth_ = 0;
-    std::unordered_map<const void*, int32_t> ids_;
+    NodeIds ids_;
     std::unordered_map<std::string, int32_t> libraries_;
     std::string lastLibrary_;
+    const std::string* lastLibraryText_ = nullptr;  // a string of the tree holding lastLibrary_
     int32_t lastLibraryId_ = 0;
+    struct RecentLayout {
+        const ClassLayout* layout = nullptr;
+        int32_t metadataId = 0;
+    };
+    std::array<RecentLayout, 4> recent_{};
+    std::size_t nextRecent_ = 0;
     std::unordered_map<const ClassLayout*, int32_t> layoutIds_;
     std::unordered_map<std::string, int32_t> metadataByKey_;
-    std::unordered_map<std::string, const void*> firstOfText_;
+    TextIds texts_;                        // text -> 1 + its index in textNodes_
+    std::vector<const void*> textNodes_;   // the first string node of each text
+    const void* lastText_ = nullptr;       // the string node written last when sharing texts
+    const void* lastTextFirst_ = nullptr;  // and the first node of its text
     std::deque<Pending> queue_;
 };
 

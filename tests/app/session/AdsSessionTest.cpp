@@ -1,0 +1,74 @@
+// Advertisements in the assembled game with the default settings: they become ready, they pay
+// for hints and the daily reward, and they stand above everything while they are up.
+#include "PlayerSession.h"
+
+#include "game/services/AdsManager.h"
+#include "game/services/MaxHelper.h"
+
+namespace session_testing {
+namespace {
+
+using AdsSession = PlayerSessionTest;
+
+// The splash has gone and the daily reward of a first start is put away: the level is in view.
+void ReachLevel(PlayerSession& game) {
+    ASSERT_TRUE(game.WaitUntil([&] { return !game.Active("UI/Splash"); }, 12.0));
+    if (game.WaitShown("UI/Daily/Card/Close", 2.0)) {
+        ASSERT_TRUE(game.Tap("UI/Daily/Card/Close"));
+        ASSERT_TRUE(game.WaitUntil([&] { return !game.Active("UI/Daily/Card"); }, 3.0));
+    }
+    ASSERT_TRUE(game.WaitUntil([] { return MaxHelper::RewardIsReady; }, 10.0));
+}
+
+bool IsAdColour(engine::Color c) {
+    // The ad's dark backdrop or its blue body.
+    return (c.r < 0.1f && c.g < 0.1f && c.b < 0.15f) || (c.r < 0.3f && c.b > 0.75f);
+}
+
+TEST_F(AdsSession, RewardedVideoAndInterstitialBecomeReadySoonAfterStart) {
+    // The mediation starts 2 s after the first frame and loads within a few seconds more; the
+    // first level shows before that, so the bulb works within seconds of it.
+    ASSERT_TRUE(game->WaitUntil([] { return MaxHelper::RewardIsReady; }, 12.0))
+        << "no rewarded video became ready";
+    EXPECT_TRUE(game->WaitUntil([] { return MaxHelper::InterIsReady; }, 2.0));
+    EXPECT_TRUE(AdsManager::VideoRewaredIsReady());
+    EXPECT_TRUE(AdsManager::InterstitialIsReady());
+    // The claim buttons of the daily reward wait for a ready ad: a new player sees them.
+    EXPECT_TRUE(game->WaitUntil([&] { return game->Active("UI/Daily/Card/Claim"); }, 3.0));
+}
+
+TEST_F(AdsSession, ReadinessQueriesLogALoadOnlyWhenOneIsRequested) {
+    // An idle first start: the daily reward and the HUD ask for readiness every second.
+    game->Advance(60);
+    ASSERT_TRUE(MaxHelper::RewardIsReady);
+    EXPECT_LE(game->LogCount("VideoReward Load"), 2);
+    EXPECT_LE(game->LogCount("Interstitial Load"), 2);
+}
+
+TEST_F(AdsSession, BulbShowsARewardedVideoAboveEverythingAndThenTheHintText) {
+    ReachLevel(*game);
+    ASSERT_TRUE(game->Tap("UI/Ingame/Top/Hint"));
+    ASSERT_TRUE(game->WaitUntil([&] { return game->Active("AdOverlay"); }, 1.0));
+    game->Frames(2);
+    // The ad covers the HUD, the title, the question and the banner, and takes their presses.
+    for (const char* covered : {"UI/Ingame/Top/Hint", "UI/Ingame/Top/Setting",
+                                "UI/Ingame/Top/Title", "UI/Ingame/Question"}) {
+        SCOPED_TRACE(covered);
+        const engine::Vector2 p = *game->ScreenPoint(covered);
+        EXPECT_EQ(game->UiAt(p).rfind("AdOverlay", 0), 0u) << game->UiAt(p);
+        const engine::Color seen = game->PixelAt(p);
+        EXPECT_TRUE(IsAdColour(seen)) << seen.r << " " << seen.g << " " << seen.b;
+    }
+    // The video plays to its end; the close button then takes the finger.
+    ASSERT_TRUE(game->WaitUntil([&] { return game->Active("AdOverlay/Close"); }, 8.0));
+    EXPECT_TRUE(game->Tap("AdOverlay/Close"));
+    ASSERT_TRUE(game->WaitUntil([&] { return !game->Active("AdOverlay"); }, 2.0));
+    // The hint card that the reward opened is in front now and answers the finger.
+    ASSERT_TRUE(game->WaitShown("UI/HintPopup/Card/Close", 3.0));
+    EXPECT_FALSE(game->TextOf("UI/HintPopup/Card/Text").empty());
+    EXPECT_TRUE(game->Tap("UI/HintPopup/Card/Close"));
+    EXPECT_TRUE(game->WaitUntil([&] { return !game->Active("UI/HintPopup/Card"); }, 3.0));
+}
+
+}  // namespace
+}  // namespace session_testing
