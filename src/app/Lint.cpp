@@ -26,6 +26,9 @@
 #include "engine/serialize/SceneLoader.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/world2d/Camera.h"
 #include "engine/world2d/Collider2D.h"
 #include "engine/world2d/Screen.h"
@@ -466,6 +469,51 @@ bool WiredToWrongOption(const engine::GameObject& go) {
     return false;
 }
 
+// The screens on the narrowest phone the game is made for, 360 CSS pixels wide (its canvas, 1080
+// units wide, scales with the width): no text smaller than 12 CSS pixels, even where best fit
+// shrinks it, and no control smaller than 44 to touch (its rectangle and touch margin).
+constexpr float kPhoneCssPixelsPerUnit = 360.0f / 1080.0f;
+constexpr float kSmallestTextCss = 12.0f;
+constexpr float kSmallestTouchCss = 44.0f;
+
+std::string ObjectPath(const engine::GameObject& go) {
+    std::string path = go.name();
+    for (engine::GameObject* p = go.parentObject(); p; p = p->parentObject())
+        path = p->name() + "/" + path;
+    return path;
+}
+
+std::string CssPixels(float units) {
+    std::ostringstream out;
+    out.precision(3);
+    out << units * kPhoneCssPixelsPerUnit;
+    return out.str();
+}
+
+void CheckScreens(const engine::GameObject& ui, std::vector<std::string>& problems) {
+    for (engine::Text* text : ui.GetComponentsInChildren<engine::Text>(true)) {
+        const float smallest = text->resizeTextForBestFit
+                                   ? std::min(text->fontSize, text->resizeTextMinSize)
+                                   : text->fontSize;
+        if (smallest * kPhoneCssPixelsPerUnit < kSmallestTextCss - 0.01f)
+            problems.push_back("screens: " + ObjectPath(*text->gameObject()) + ": text down to " +
+                               CssPixels(smallest) + " CSS px on a 360-px-wide phone (at least " +
+                               "12)");
+    }
+    for (engine::Selectable* control : ui.GetComponentsInChildren<engine::Selectable>(true)) {
+        auto* graphic = control->GetComponent<engine::Graphic>();
+        auto* rect = control->GetComponent<engine::RectTransform>();
+        if (!graphic || !rect || !graphic->raycastTarget) continue;
+        const engine::Rect r = rect->rect();
+        const float margin = 2 * std::max(0.0f, graphic->touchMargin);
+        const float smallest = std::min(r.width, r.height) + margin;
+        if (smallest * kPhoneCssPixelsPerUnit < kSmallestTouchCss - 0.01f)
+            problems.push_back("screens: " + ObjectPath(*control->gameObject()) + ": " +
+                               CssPixels(r.width + margin) + " x " + CssPixels(r.height + margin) +
+                               " CSS px to touch on a 360-px-wide phone (at least 44)");
+    }
+}
+
 // Plays each stage: the frame on its first frame, each decoy tapped alone, then the solution.
 void CheckPlay(engine::World& world, const std::vector<std::string>& names,
                const LintFrameVisitor& visitor, std::vector<std::string>& problems) {
@@ -478,7 +526,10 @@ void CheckPlay(engine::World& world, const std::vector<std::string>& names,
     }
     // The levels are checked on their own: the screens (splash, language choice, popups) would
     // take the taps meant for the level, and their routing is not what a level maker changes.
-    if (engine::GameObject* ui = world.FindObject("UI")) ui->SetActive(false);
+    if (engine::GameObject* ui = world.FindObject("UI")) {
+        CheckScreens(*ui, problems);
+        ui->SetActive(false);
+    }
     Driver drive(world);
     if (!drive.RunUntil([] { return DataManager::stagesAsset() != nullptr; }, kShowSeconds) ||
         !drive.manager()) {
