@@ -185,6 +185,39 @@ function checkHandover(h) {
   if (h.game.corner.join() !== '255,233,194') throw new Error(`the game's splash has another background: ${h.game.corner}`);
 }
 
+// A phone too slow for its screen's pixel ratio: the canvas steps down to fewer pixels while
+// frames are slow and back up once they have room, and every picture stays (the sprites follow
+// the new scale).
+async function slowPhone(url, work) {
+  const profile = path.join(work, 'slow-phone-profile');
+  mkdirSync(profile);
+  const context = await chromium.launchPersistentContext(profile, { ...BROWSER, ...PHONE, serviceWorkers: 'block' });
+  try {
+    const page = context.pages()[0] ?? await context.newPage();
+    const log = new ConsoleLog(page);
+    const cdp = await context.newCDPSession(page);
+    await page.goto(url);
+    await log.waitFor(/^\[UI\] the splash is hidden$/, 0, 'the first level on the slow phone');
+    const ratio = () => page.evaluate(() => { const c = document.getElementById('game'); return c.width / c.getBoundingClientRect().width; });
+    const waitForRatio = async (test, what) => {
+      for (let waited = 0; !test(await ratio()); waited += 250) {
+        if (waited > 40000) throw new Error(`the canvas resolution did not ${what} (now ${await ratio()} pixels per CSS pixel)`);
+        await page.waitForTimeout(250);
+      }
+    };
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+    await waitForRatio((r) => r < 1.1, 'step down to 1 while frames were slow');
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    // (how far up depends on the machine: one step shows it comes back)
+    await waitForRatio((r) => r > 1.4, 'step up again once frames had room');
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: path.join(shots, 'slow-phone.png') });
+    if (log.errors.length) throw new Error('the slow phone logged errors:\n  ' + log.errors.join('\n  '));
+  } finally {
+    await context.close();
+  }
+}
+
 // A landscape phone gets the hint to turn it (the portrait game would be a narrow column).
 async function landscapePhone(url, work) {
   const profile = path.join(work, 'landscape-profile');
@@ -598,7 +631,8 @@ async function main() {
     await storageFaults(work, url);
     await packsOnTheirWay(url, work);
     await landscapePhone(url, work);
-    console.log(`web test: a slow first visit shows the game's splash from the first paint and hands it over in the same look, a late pack shows a loading sign, a failed one is fetched again as the network returns, a landscape phone is asked to turn; played ${LEVELS.join(', ')} by touch, progress kept (${init}), a new build replaces the cached one, every level pack is kept for offline play, offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves, a full storage quota is retried and told once, no IndexedDB plays without saving; screenshots in ${shots}`);
+    await slowPhone(url, work);
+    console.log(`web test: a slow first visit shows the game's splash from the first paint and hands it over in the same look, a late pack shows a loading sign, a failed one is fetched again as the network returns, a landscape phone is asked to turn, a slow phone's canvas steps down and up again; played ${LEVELS.join(', ')} by touch, progress kept (${init}), a new build replaces the cached one, every level pack is kept for offline play, offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves, a full storage quota is retried and told once, no IndexedDB plays without saving; screenshots in ${shots}`);
   } finally {
     if (context) await context.close();
     server.kill();
