@@ -85,6 +85,9 @@ struct Session {
         for (const std::string& key : ev.keysPressed)
             HandleServiceKey(key);
         world->Step();
+        // A preference changed in this frame reaches storage now (in the browser, IndexedDB
+        // through the file hook), not only at quit: a killed run or a closed tab keeps it.
+        engine::Prefs::WriteChanges();
         backend->Draw(render->drawList());
         if (shots) shots->MaybeScreenshot(*backend, world->frameCount());
         if (engine::Application::quitRequested()) return false;

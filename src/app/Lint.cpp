@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/LintTargets.h"
 #include "app/Solution.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Templates.h"
@@ -552,9 +553,10 @@ void CheckPlay(engine::World& world, const std::vector<std::string>& names,
             continue;
         }
         LevelManager* lm = drive.manager();
-        if (lm->mask)
+        if (lm->mask) {
             CheckFrame(name, *level, lm->mask->bounds(), problems);
-        else
+            CheckFingerTargets(name, *level, lm->mask->bounds(), problems);
+        } else
             problem("the game scene has no level frame to check the art against");
         if (visitor) visitor(name, LintMoment::FirstFrame);
 

@@ -45,6 +45,7 @@ std::string UsageText() {
            "                        address\n"
            "  --lang NAME           start in this language and keep it as the player's choice\n"
            "                        (a name such as Vietnamese, or its code: vi)\n"
+           "  --debug               a test build: the settings offer the debug popup\n"
            "  --lint                check every level of the catalogue; one line per problem\n"
            "  --contact-sheet FILE  draw the first and the won frame of every level into FILE.png\n"
            "  --help                show this text\n";
@@ -60,6 +61,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     cli.add_flag("--headless", o.headless);
     cli.add_flag("--autoplay", o.autoplay);
     cli.add_flag("--verbose", o.verbose);
+    cli.add_flag("--debug", o.debug);
     cli.add_flag("--offline", o.offline);
     cli.add_flag("--editor", o.editor);
     cli.add_flag("--lint", o.lint);

@@ -24,6 +24,7 @@ struct Options {
     int width = 540, height = 960;  // window size in pixels
     bool help = false;
     bool verbose = false;  // --verbose: information lines on the terminal too, not only in the log
+    bool debug = false;    // --debug: a test build, with the debug popup in the settings
 
     // Services: the phone-SDK stand-ins (ads, analytics, remote configuration, notifications).
     bool offline = false;         // --offline: the device reports no network

@@ -2,6 +2,7 @@
 #include "app/ServiceOptions.h"
 
 #include "app/Options.h"
+#include "engine/core/Application.h"
 #include "engine/sdk/Reachability.h"
 #include "engine/sdk/SdkRuntime.h"
 
@@ -17,6 +18,8 @@ void ApplyServiceOptions(const Options& o, bool headless) {
     // headless run only draws when it takes screenshots; otherwise a banner is a log line.
     if (headless) s.autoDismissSeconds = 1.0;
     s.presentOnScreen = !headless || !o.screenshotDir.empty();
+    // A test build offers the testers' tools (the debug popup in the settings).
+    engine::Application::SetDebugBuild(o.debug);
 }
 
 void HandleServiceKey(const std::string& key) {

@@ -147,10 +147,16 @@ TEST(LintTest, FindsEachPlantedFaultOnItsOwnStage) {
         const size_t at = t.find("WrongOption");
         return t.replace(at, std::string("WrongOption").size(), "RightOption");
     });
+    content.AddStage("SunNearby", "Level_7", [](std::string t) {
+        return ReplaceAll(t, "\"distance\": 2.05", "\"distance\": 3.6");  // the corner is too near
+    });
+    content.AddStage("TinyPresent", "Level_20", [](std::string t) {
+        return ReplaceAll(t, "\"radius\": 0.55", "\"radius\": 0.3");
+    });
     content.Finish({"NoTemplate"});
 
     const app::LintReport report = app::LintCatalogue();
-    EXPECT_EQ(report.stages, 8);
+    EXPECT_EQ(report.stages, 10);
     std::string all;
     for (const std::string& p : report.problems)
         all += p + "\n";
@@ -168,6 +174,12 @@ TEST(LintTest, FindsEachPlantedFaultOnItsOwnStage) {
         {"Unsolved", "Unsolved: its recorded solution does not finish it"},
         {"LuckyCherry", "LuckyCherry: a wrong tap on decoy Cherry finishes the level"},
         {"NoTemplate", "NoTemplate: no template (levels/NoTemplate.json)"},
+        {"SunNearby",
+         "SunNearby: the piece dropped in the bottom left corner (-2.18, -3.50) is not far enough "
+         "from Snowman (a drop away must count anywhere a player would put it)"},
+        {"TinyPresent",
+         "TinyPresent: magnifier target PartySpot is smaller than 0.40 world units from its "
+         "centre; the lens would have to sit on it to the pixel"},
     };
     for (const Case& c : cases) {
         const auto lines = LinesOf(report, c.stage);

@@ -8,11 +8,13 @@ using app::ParseOptions;
 TEST(Options, ParsesTheRunFlags) {
     auto r = ParseOptions({"--headless", "--frames", "120", "--scene", "a.json", "--data-dir",
                            "/tmp/x", "--screenshot", "shots", "--shot-every", "30", "--size",
-                           "1080x1920", "--verbose"});
+                           "1080x1920", "--verbose", "--debug"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.verbose);
+    EXPECT_TRUE(r.options.debug);
     EXPECT_FALSE(ParseOptions({}).options.verbose);
+    EXPECT_FALSE(ParseOptions({}).options.debug);
     EXPECT_EQ(r.options.frames, 120);
     EXPECT_EQ(r.options.scene, "a.json");
     EXPECT_EQ(r.options.dataDir, "/tmp/x");

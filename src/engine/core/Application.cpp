@@ -14,6 +14,7 @@ struct AppState {
     std::string version = Application::kDefaultVersion;
     std::string productName = Application::kDefaultProductName;
     bool quitRequested = false;
+    bool debugBuild = false;
     std::function<double()> splashClock;
 };
 AppState& State() {
@@ -64,6 +65,13 @@ const std::string& Application::productName() {
 }
 void Application::SetProductName(std::string name) {
     State().productName = std::move(name);
+}
+
+bool Application::isDebugBuild() {
+    return State().debugBuild;
+}
+void Application::SetDebugBuild(bool debug) {
+    State().debugBuild = debug;
 }
 
 void Application::Quit() {

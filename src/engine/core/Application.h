@@ -35,6 +35,10 @@ class Application {
     static const std::string& productName();
     static void SetProductName(std::string name);
 
+    // A test build: the testers' tools (the debug popup) are offered. Players never see them.
+    static bool isDebugBuild();
+    static void SetDebugBuild(bool debug);
+
     // Asks the app loop to end after the current frame; the loop reads quitRequested().
     static void Quit();
     static bool quitRequested();

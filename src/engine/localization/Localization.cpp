@@ -226,6 +226,10 @@ std::string Localization::ToUpper(std::string_view text) {
     return TextCase::Upper(text, LanguageCode(S().current));
 }
 
+std::string Localization::ToUpper(std::string_view text, std::string_view language) {
+    return TextCase::Upper(text, LanguageCode(language));
+}
+
 LocalizationSubscription Localization::Subscribe(std::function<void()> listener) {
     State& s = S();
     std::uint64_t id = s.nextId++;

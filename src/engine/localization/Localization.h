@@ -46,6 +46,9 @@ class Localization {
     static std::string Translate(std::string_view key, std::string_view language);
     // Upper-cases text with the rules of the current language (Turkish i becomes İ).
     static std::string ToUpper(std::string_view text);
+    // Upper-cases text with the rules of `language` (a language's own name keeps its letters:
+    // "English" stays "ENGLISH" on a Turkish screen).
+    static std::string ToUpper(std::string_view text, std::string_view language);
 
     // Calls `listener` after every change of the current language, as long as the returned
     // subscription lives (keep it as a member of the subscribing component).

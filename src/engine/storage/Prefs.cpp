@@ -38,6 +38,7 @@ struct PrefsState {
     fs::path file;  // where this store was read from and is written to
     std::map<std::string, Value, std::less<>> values;
     bool dirty = false;
+    bool changedSinceTry = false;  // for WriteChanges: a change came after the last write or try
     // A damaged file that could not be moved aside: never written over until it is.
     bool damagedInPlace = false;
     // A file this user may not read: left alone, never written over.
@@ -153,6 +154,7 @@ void LoadLocked(PrefsState& s) {
     s.loaded = true;
     s.values.clear();
     s.dirty = false;
+    s.changedSinceTry = false;
     s.damagedInPlace = false;
     s.unreadableInPlace = false;
     s.file = DataFolder::Join(kFileName);
@@ -208,6 +210,7 @@ bool SaveLocked(PrefsState& s) {
         return false;
     }
     s.dirty = false;
+    s.changedSinceTry = false;
     return true;
 }
 
@@ -230,6 +233,7 @@ void Set(std::string_view key, T value) {
         it->second = std::move(value);
     }
     s.dirty = true;
+    s.changedSinceTry = true;
 }
 
 template <class T, class D>
@@ -253,6 +257,7 @@ void TearDown() {
     s.loaded = false;
     s.values.clear();
     s.dirty = false;
+    s.changedSinceTry = false;
     s.damagedInPlace = false;
     s.unreadableInPlace = false;
 }
@@ -297,6 +302,7 @@ void Prefs::DeleteKey(std::string_view key) {
     if (it == s.values.end()) return;
     s.values.erase(it);
     s.dirty = true;
+    s.changedSinceTry = true;
 }
 
 void Prefs::DeleteAll() {
@@ -306,6 +312,7 @@ void Prefs::DeleteAll() {
     if (s.values.empty()) return;
     s.values.clear();
     s.dirty = true;
+    s.changedSinceTry = true;
 }
 
 bool Prefs::Save() {
@@ -321,12 +328,21 @@ bool Prefs::Flush() {
     return SaveLocked(s);
 }
 
+bool Prefs::WriteChanges() {
+    PrefsState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.loaded || !s.dirty || !s.changedSinceTry) return true;
+    s.changedSinceTry = false;
+    return SaveLocked(s);
+}
+
 void Prefs::ResetForTests() {
     PrefsState& s = State();
     std::lock_guard lock(s.mutex);
     s.loaded = false;
     s.values.clear();
     s.dirty = false;
+    s.changedSinceTry = false;
     s.damagedInPlace = false;
     s.unreadableInPlace = false;
 }

@@ -33,6 +33,11 @@ class Prefs {
     static bool Save();
     // Writes the store if anything changed since the last write (the app calls it on quit).
     static bool Flush();
+    // Writes the changes made since the last write or the last try. The app calls it after every
+    // frame, so a change reaches storage at once even when the run is killed before it quits; a
+    // write that failed is tried again once something changes, not every frame (Flush at quit
+    // always tries).
+    static bool WriteChanges();
 
     // Forgets everything in memory without writing: the next use reads the file again.
     static void ResetForTests();

@@ -127,6 +127,11 @@ void LevelCreativeOne::Loop(engine::SkeletonAnimation* anim, const std::string& 
     }
 }
 
+void LevelCreativeOne::Rest(engine::SkeletonAnimation* anim, float speed) {
+    // A skeleton without a resting loop keeps its pose.
+    if (anim && anim->skeleton().HasAnimation(kIdle)) Loop(anim, kIdle, speed);
+}
+
 engine::Sequence LevelCreativeOne::DisplayResultAnim(float duration, bool isWin) {
     if (hint) hint->SetActive(false);
     co_await engine::Seconds{duration};
@@ -174,6 +179,10 @@ engine::Sequence LevelCreativeOne::DisplayResultAnim(float duration, bool isWin)
                 Loop(s.anim.get(), kIdle, timeScale);
             }
         }
+        // The character played the pick once and would hold its last frame: it goes back to its
+        // resting loop, as does the second skeleton where it answered the pick.
+        Rest(optionAnimMain.get(), timeScale);
+        if (type == 1) Rest(optionAnimSub.get(), 1.0f);
     }
     isDisplay = false;
     if (isWin) LevelBus::Post(EventID::OnCheckLevelPass);

@@ -54,4 +54,6 @@ class LevelCreativeOne : public Level {
     bool CanChoose() const { return isPlaying && !isPopup && !isDisplay; }
     OptionRule Rule() const { return {winningOption, randomLose}; }
     void Loop(engine::SkeletonAnimation* anim, const std::string& name, float speed);
+    // Loops "idle" on `anim` when it has one.
+    void Rest(engine::SkeletonAnimation* anim, float speed);
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/world2d/Camera.h"
 #include "engine/world2d/Physics2D.h"
 #include "engine/world2d/Screen.h"
@@ -71,6 +72,15 @@ void ShapeDetect::Update() {
     if (!(drawArea.x <= x && x < drawArea.x + drawArea.width && drawArea.y <= y &&
           y < drawArea.y + drawArea.height))
         return;
+
+    // A press on a button or a popup belongs to the interface: drawing there would answer the
+    // level (a tap on the hint bulb would be a wrong stroke).
+    if (engine::Input::GetMouseButtonDown(0))
+        pressOnInterface = engine::EventSystem::HitTest({x, y});
+    if (pressOnInterface) {
+        if (!engine::Input::GetMouseButton(0)) pressOnInterface = false;
+        return;
+    }
 
     if (engine::Input::GetMouseButtonDown(0)) {
         CreateLine();

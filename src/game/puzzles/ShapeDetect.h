@@ -11,13 +11,13 @@
 
 #include <vector>
 
-#include "game/foundation/EventDispatcher.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/serialize/Reflect.h"
 #include "engine/world2d/Rect.h"
+#include "game/foundation/EventDispatcher.h"
 
 class ShapeDetect : public engine::Behaviour {
   public:
@@ -41,6 +41,8 @@ class ShapeDetect : public engine::Behaviour {
     std::int32_t elapsedFrames = 0;
     bool touchHint = false;
     bool touchWall = false;
+    // The current press began on the interface (HUD, popup): it is no stroke until released.
+    bool pressOnInterface = false;
 
     static void Fields(engine::FieldList<ShapeDetect>& f);
 

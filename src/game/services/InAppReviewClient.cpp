@@ -32,7 +32,10 @@ engine::Sequence InAppReviewClient::RequestReview(InAppReviewClient* self) {
             request->info = std::move(i);
             request->done = true;
         });
-    co_await engine::Until{[request] { return request->done; }};
+    // Named waits: GCC 12 destroys a temporary awaiter that captures a shared_ptr a second time
+    // when the coroutine ends, which freed the answer twice.
+    engine::Until answered{[request] { return request->done; }};
+    co_await answered;
     if (request->error != engine::sdk::ReviewErrorCode::NoError) {
         self->running_ = false;
         co_return;
@@ -41,7 +44,8 @@ engine::Sequence InAppReviewClient::RequestReview(InAppReviewClient* self) {
     auto launch = std::make_shared<bool>(false);
     self->reviewManager->LaunchReviewFlow(
         self->playReviewInfo, [launch](engine::sdk::ReviewErrorCode) { *launch = true; });
-    co_await engine::Until{[launch] { return *launch; }};
+    engine::Until launched{[launch] { return *launch; }};
+    co_await launched;
     self->playReviewInfo = nullptr;
     self->running_ = false;
 }

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -19,6 +20,12 @@ PW_SCENE_ACTION(PopupTestVarriable, "SaveVarriable",
                 [](PopupTestVarriable& p) { p.SaveVarriable(); });
 PW_SCENE_ACTION(PopupTestVarriable, "GetVarriable",
                 [](PopupTestVarriable& p) { p.GetVarriable(); });
+PW_SCENE_ACTION_INT(PopupTestVarriable, "Increase", [](PopupTestVarriable& p, int entry) {
+    p.StepEntry(entry, PopupTestVarriable::kStepSeconds);
+});
+PW_SCENE_ACTION_INT(PopupTestVarriable, "Decrease", [](PopupTestVarriable& p, int entry) {
+    p.StepEntry(entry, -PopupTestVarriable::kStepSeconds);
+});
 
 namespace {
 // Shortest text that reads back as the same float, with '.' whatever the locale.
@@ -79,4 +86,17 @@ void PopupTestVarriable::SaveVarriable() {
     engine::Prefs::SetFloat("interDelaySecond", interDelaySecond);
     engine::Prefs::SetFloat("rewardDelaySecond", rewardDelaySecond);
     engine::Prefs::Save();
+}
+
+void PopupTestVarriable::StepEntry(int entry, float seconds) {
+    const engine::Ref<engine::Text>* fields[] = {&maxDelay, &bannerDelay, &interDelay,
+                                                 &rewardDelay};
+    if (entry < 0 || entry >= 4) {
+        engine::Log::Warning("[PopupTestVarriable] no entry " + std::to_string(entry));
+        return;
+    }
+    engine::Text* text = fields[entry]->get();
+    if (!text) return;
+    const double now = engine::sdk::ParseDecimal(text->text).value_or(0.0);
+    text->SetText(DecimalText(std::max(0.0f, static_cast<float>(now) + seconds)));
 }

@@ -22,6 +22,11 @@ class PopupTestVarriable : public engine::Behaviour {
     // Parses the four entries (in order, stopping at the first that is not a number) and, when
     // all are numbers, stores them.
     void SaveVarriable();
+    // Steps entry `entry` (0 max, 1 banner, 2 inter, 3 reward) by `seconds`, never below 0: the
+    // popup's − and + buttons, since a phone has no keyboard for the entries. An entry that is not
+    // a number starts again from 0.
+    void StepEntry(int entry, float seconds);
+    static constexpr float kStepSeconds = 0.5f;
 
     void Start() override;
 };

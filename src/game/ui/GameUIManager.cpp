@@ -11,6 +11,7 @@
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FirebaseManager.h"
 #include "game/ui/AdReward.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/Util.h"
 
 void GameUIManager::Fields(engine::FieldList<GameUIManager>& f) {
@@ -193,15 +194,28 @@ void GameUIManager::FinishLevelHandler(const EventParam& level) {
     const StageData* current = DataManager::CurrentStage();
     // The current stage has already moved on to the one after the level just won.
     if (engine::Prefs::GetInt(UIPopupRate::kRateKey, 0) != 1 && config && config->isShowRate &&
-        current && current->level == config->showRateLevel + 1) {
-        engine::Tweens::DelayedCall(
-            0.1f,
-            [self] {
-                GameUIManager* ui = self.get();
-                if (ui && ui->uiPopupRate.get()) ui->uiPopupRate->Show(nullptr);
-            },
-            true);
-    }
+        current && current->level == config->showRateLevel + 1)
+        StartSequence(ShowRateAfterVictory());
+}
+
+bool GameUIManager::PanelAnimatesIn(const UIAnimation& like) {
+    for (const auto* list : {&UIManager::listScreen(), &UIManager::listPopup()})
+        for (const engine::Ref<UIAnimation>& r : *list)
+            if (r && r->navigation == like.navigation &&
+                r->status == UIAnimation::UIAnimStatus::IsAnimationShow)
+                return true;
+    return false;
+}
+
+engine::Sequence GameUIManager::ShowRateAfterVictory() {
+    co_await engine::RealSeconds{0.1f};
+    // The victory popup is still sliding in at this moment, and a panel's show is dropped while
+    // another of its kind animates in: the rating waits until the victory popup is up.
+    co_await engine::Until{[this] {
+        UIPopupRate* rate = uiPopupRate.get();
+        return !rate || !rate->anim || !PanelAnimatesIn(*rate->anim);
+    }};
+    if (UIPopupRate* rate = uiPopupRate.get()) rate->Show(nullptr);
 }
 
 void GameUIManager::HintTextContentHandler(const EventParam& index) {

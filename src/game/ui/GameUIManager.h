@@ -4,8 +4,8 @@
 // levels and when the app regains focus after being offline.
 #pragma once
 
-#include "game/foundation/EventDispatcher.h"
 #include "engine/sequence/Sequence.h"
+#include "game/foundation/EventDispatcher.h"
 #include "game/ui/UIDailyReward.h"
 #include "game/ui/UIListLevel.h"
 #include "game/ui/UIPopupHint.h"
@@ -70,4 +70,8 @@ class GameUIManager : public engine::Behaviour {
     void ForEachRegistration(F&& f);
     void OnDataLoaded();
     void ScheduleInterPopup();
+    // The rating popup, shown once the victory popup it follows has finished coming in.
+    engine::Sequence ShowRateAfterVictory();
+    // Whether a registered panel of `like`'s kind (screen or popup) is animating in.
+    static bool PanelAnimatesIn(const UIAnimation& like);
 };

@@ -1,9 +1,9 @@
 // One entry of the language list.
 #include "game/ui/LanguageObj.h"
 
+#include "engine/core/Log.h"
 #include "game/audio/SoundManager.h"
 #include "game/foundation/EventDispatcher.h"
-#include "engine/core/Log.h"
 #include "game/ui/LocalizationSetup.h"
 
 using engine::Localization;
@@ -33,7 +33,8 @@ void LanguageObj::Init(int i) {
     const LanguageData& data = listLanguage[static_cast<size_t>(i)];
     if (engine::UIImage* image = flag.get()) image->SetSprite(data.spr);
     stringLanguage = data.language;
-    if (engine::Text* label = txt.get()) label->SetText(Localization::ToUpper(stringLanguage));
+    if (engine::Text* label = txt.get())
+        label->SetText(Localization::ToUpper(stringLanguage, stringLanguage));
 }
 
 void LanguageObj::Start() {
@@ -53,9 +54,12 @@ void LanguageObj::UpdateStatus() {
             image->SetSprite(stringLanguage == Localization::CurrentLanguage() ? selected
                                                                                : notSelected);
     }
+    // Each language is offered under its own name, upper-cased with its own rules, whatever
+    // language is on screen (a Turkish screen must not turn "English" into "ENGLİSH").
     if (!stringLanguage.empty())
         if (engine::Text* label = txt.get())
-            label->SetText(Localization::ToUpper(Localization::Translate(stringLanguage)));
+            label->SetText(Localization::ToUpper(
+                Localization::Translate(stringLanguage, stringLanguage), stringLanguage));
 }
 
 engine::ContentId LanguageObj::getImgByLanguage() const {

@@ -37,6 +37,8 @@ void LocalizationSetup::Awake() {
         // A stored name the tables do not know (a damaged preference, a dropped language)
         // leaves English on screen but keeps the stored choice untouched.
         if (!Localization::SetCurrentLanguage(stored)) Localization::SetCurrentLanguage("English");
+        engine::Log::Info("[Localization] language: " + Localization::CurrentLanguage() +
+                          " (the stored choice)");
         return;
     }
     Localization::SetCurrentLanguage("English");
@@ -44,6 +46,9 @@ void LocalizationSetup::Awake() {
 }
 
 void LocalizationSetup::SetLocalization(const std::string& localization) {
-    if (Localization::SetCurrentLanguage(localization))
-        Prefs::SetString(CurrentLanguage, localization);
+    if (!Localization::SetCurrentLanguage(localization)) return;
+    // Written at once: the player's choice must not wait for a quit that may never come.
+    Prefs::SetString(CurrentLanguage, localization);
+    Prefs::Save();
+    engine::Log::Info("[Localization] language: " + localization + " (chosen)");
 }

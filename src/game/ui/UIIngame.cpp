@@ -1,11 +1,11 @@
 // The heads-up display over the level.
 #include "game/ui/UIIngame.h"
 
+#include "engine/core/Log.h"
+#include "engine/world2d/Camera.h"
 #include "game/audio/SoundManager.h"
 #include "game/data/DataManager.h"
 #include "game/levelflow/LevelBus.h"
-#include "engine/core/Log.h"
-#include "engine/world2d/Camera.h"
 #include "game/services/AdsManager.h"
 #include "game/services/FirebaseEvents.h"
 #include "game/services/FirebaseManager.h"
@@ -102,6 +102,7 @@ void UIIngame::Start() {
     subscription_ = engine::Localization::Subscribe([this] {
         if (engine::Text* q = txtQuestion.get(); q && !currentHint.empty())
             q->SetText(engine::Localization::Translate(currentHint));
+        ShowTitle();
     });
 }
 
@@ -142,7 +143,22 @@ void UIIngame::RefreshHintButton() {
 }
 
 void UIIngame::RefreshTitle() {
-    if (engine::Text* t = txtCurrentLevel.get()) t->SetText("LEVEL " + LevelNumber());
+    titleLevel_ = LevelNumber();
+    ShowTitle();
+}
+
+void UIIngame::ShowTitle() {
+    engine::Text* t = txtCurrentLevel.get();
+    if (!t || titleLevel_.empty()) return;
+    // "LEVEL {0}" in the player's language; tables without the key keep the English title.
+    std::string title = engine::Localization::HasKey(kLevelTitleKey)
+                            ? engine::Localization::Translate(kLevelTitleKey)
+                            : std::string("LEVEL {0}");
+    if (const size_t at = title.find("{0}"); at != std::string::npos)
+        title.replace(at, 3, titleLevel_);
+    else
+        title += " " + titleLevel_;
+    t->SetText(title);
 }
 
 void UIIngame::InitLevelHandler(const EventParam&) {

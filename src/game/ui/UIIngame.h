@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "game/data/GameData.h"
-#include "game/foundation/EventDispatcher.h"
 #include "engine/localization/Localization.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "game/data/GameData.h"
+#include "game/foundation/EventDispatcher.h"
 #include "game/ui/UICore.h"
 
 class UIIngame : public engine::Behaviour {
@@ -38,6 +38,8 @@ class UIIngame : public engine::Behaviour {
     static constexpr engine::Vector2 kTutorialOffset{0.3f, -0.35f};
     static constexpr engine::Vector2 kSuggestOffset{0.3f, -0.3f};
     static constexpr engine::Vector2 kSuggestSwing{0.06f, -0.06f};
+    // The translation key of the title, "LEVEL {0}" with the level number for {0}.
+    static constexpr const char* kLevelTitleKey = "LevelTitle";
 
     static void Fields(engine::FieldList<UIIngame>& f);
 
@@ -77,7 +79,10 @@ class UIIngame : public engine::Behaviour {
     engine::Tween MoveHand(engine::Vector2 world, float seconds);
     engine::Tween FadeHand(float alpha, float seconds);
     engine::Vector2 WorldOf(const engine::GameObject& uiObject) const;
+    // Sets the title for the current stage; ShowTitle re-translates the number it shows.
     void RefreshTitle();
+    void ShowTitle();
 
     engine::LocalizationSubscription subscription_;
+    std::string titleLevel_;  // the level number in the title
 };

@@ -3,6 +3,7 @@
 
 #include "game/audio/SoundManager.h"
 #include "game/ui/LevelPick.h"
+#include "game/ui/UIListLevelMap.h"
 
 using levelpick::IsCurrent;
 using levelpick::Stage;
@@ -35,5 +36,8 @@ void UILevelMap::UpdateStatus() {
 
 void UILevelMap::GoToLevel() {
     SoundManager::Play("Button");
+    // The map is opened over the level list: a pick closes both, so the level is in view.
+    engine::Ref<UIListLevelMap> map(GetComponentInParent<UIListLevelMap>());
     levelpick::StartStage(index);
+    if (UIListLevelMap* m = map.get()) m->Hide();
 }

@@ -7,6 +7,7 @@
 #include "game/levelflow/EffectManager.h"
 #include "game/levelflow/LevelBus.h"
 #include "game/ui/AdReward.h"
+#include "game/ui/LocalizationText.h"
 
 void UIPopupVictory::Fields(engine::FieldList<UIPopupVictory>& f) {
     f.Inherit<UICore>();
@@ -48,6 +49,7 @@ void UIPopupVictory::Show(Level* level) {
         stages && !stages->list.empty() && index == static_cast<int>(stages->list.size()) - 1;
     stringLanguage = allDone_ ? std::string(kAllDoneKey) : WinKey(index);
     Refresh();
+    LabelNextButton();
     VibrateManager::Haptic();
     EffectManager::SpawnEfxWin();
     SoundManager::PlayBattle("Clap");
@@ -69,6 +71,15 @@ void UIPopupVictory::Next() {
     }
     LevelBus::Post(EventID::InitLevel);
     Hide();
+}
+
+void UIPopupVictory::LabelNextButton() {
+    engine::Button* next = btnNext.get();
+    LocalizationText* label = next ? next->GetComponentInChildren<LocalizationText>(true) : nullptr;
+    if (!label) return;
+    if (nextLabelKey_.empty()) nextLabelKey_ = label->localizationID;
+    label->localizationID = allDone_ ? std::string(kToLevelsKey) : nextLabelKey_;
+    label->Refresh();
 }
 
 void UIPopupVictory::Refresh() {

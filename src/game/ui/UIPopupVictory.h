@@ -6,17 +6,19 @@
 #include <memory>
 #include <string>
 
-#include "game/data/GameData.h"
-#include "game/levelflow/Level.h"
 #include "engine/localization/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "game/data/GameData.h"
+#include "game/levelflow/Level.h"
 #include "game/ui/UICore.h"
 
 class UIPopupVictory : public UICore {
   public:
     // Text key shown instead of the win text after the last level.
     static constexpr const char* kAllDoneKey = "AllDone";
+    // Label key of the button after the last level, where it opens the level grid.
+    static constexpr const char* kToLevelsKey = "ToLevels";
 
     engine::Ref<engine::Button> btnNext;
     engine::Ref<engine::Button> btnAddBraindAds;
@@ -43,6 +45,9 @@ class UIPopupVictory : public UICore {
   private:
     void Refresh();
     void Next();
+    // The button's label says what the button does: the next level, or the level grid.
+    void LabelNextButton();
     engine::LocalizationSubscription subscription_;
     bool allDone_ = false;
+    std::string nextLabelKey_;  // the label key the scene gave the button
 };

@@ -1,11 +1,9 @@
 // The settings panel.
 #include "game/ui/UISetting.h"
 
-#include <algorithm>
-
+#include "engine/core/Application.h"
 #include "game/audio/SoundManager.h"
 #include "game/levelflow/LevelBus.h"
-#include "engine/core/Application.h"
 
 void UISetting::Fields(engine::FieldList<UISetting>& f) {
     f.Inherit<UICore>();
@@ -14,17 +12,17 @@ void UISetting::Fields(engine::FieldList<UISetting>& f) {
         .Add("btnHome", &UISetting::btnHome)
         .Add("txtAppVersion", &UISetting::txtAppVersion)
         .Add("languageObj", &UISetting::languageObj)
-        .Add("currentLanguageImg", &UISetting::currentLanguageImg);
+        .Add("currentLanguageImg", &UISetting::currentLanguageImg)
+        .Add("btnDebug", &UISetting::btnDebug);
 }
 
 PW_REGISTER_COMPONENT(UISetting);
 
 void UISetting::Start() {
-    if (engine::Text* version = txtAppVersion.get()) {
-        std::string text = engine::Application::version();
-        text.erase(std::remove(text.begin(), text.end(), '.'), text.end());
-        version->SetText(text);
-    }
+    // The version as players and support quote it ("v1.2.10"); without its dots it would read
+    // as a different number.
+    if (engine::Text* version = txtAppVersion.get())
+        version->SetText("v" + engine::Application::version());
     auto wire = [this](const engine::Ref<engine::Button>& button, auto action) {
         if (engine::Button* b = button.get())
             b->onClick.AddListener([this, action] {
@@ -41,6 +39,8 @@ void UISetting::Start() {
         EventDispatcherExtension::PostEvent(s, EventID::ShowListLevel);
     });
     if (engine::Button* home = btnHome.get()) home->gameObject()->SetActive(false);
+    if (engine::Button* debug = btnDebug.get())
+        debug->gameObject()->SetActive(engine::Application::isDebugBuild());
     ChangeLanguageHandler({});
 }
 

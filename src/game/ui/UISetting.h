@@ -12,10 +12,13 @@ class UISetting : public UICore {
     engine::Ref<engine::Text> txtAppVersion;
     engine::Ref<LanguageObj> languageObj;  // its listLanguage gives the flags
     engine::Ref<engine::UIImage> currentLanguageImg;
+    // The testers' entry to the debug popup: shown only in a test build (its press is scene data).
+    engine::Ref<engine::Button> btnDebug;
 
     static void Fields(engine::FieldList<UISetting>& f);
 
-    // First frame: version text, buttons, the home button hidden, the current flag.
+    // First frame: version text, buttons, the home button hidden, the debug entry shown only in a
+    // test build, the current flag.
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -132,6 +132,7 @@ void PlayerSession::Restart(bool quitSave) {
 void PlayerSession::Frames(int count) {
     for (int i = 0; i < count; ++i) {
         world_->Step();
+        engine::Prefs::WriteChanges();  // as the app's frame does
         backend_->Draw(render_->drawList());
     }
 }
@@ -178,7 +179,10 @@ bool PlayerSession::Active(const std::string& path) const {
 }
 
 std::optional<engine::Vector2> PlayerSession::ScreenPoint(const std::string& path) const {
-    engine::GameObject* g = Find(path);
+    return ScreenPoint(Find(path));
+}
+
+std::optional<engine::Vector2> PlayerSession::ScreenPoint(engine::GameObject* g) const {
     if (!g) return std::nullopt;
     engine::Canvas::ForceUpdateCanvases();
     if (auto* rect = g->GetComponent<engine::RectTransform>()) {
@@ -219,12 +223,20 @@ std::string PlayerSession::TextOf(const std::string& path) const {
 ::testing::AssertionResult PlayerSession::Tap(const std::string& path) {
     engine::GameObject* g = Find(path);
     if (!g) return ::testing::AssertionFailure() << path << " is not in the scene";
+    return Tap(g);
+}
+
+::testing::AssertionResult PlayerSession::Tap(engine::GameObject* g) {
+    if (!g) return ::testing::AssertionFailure() << "no object to tap";
+    const std::string path = PathOf(g);
     if (!g->activeInHierarchy()) return ::testing::AssertionFailure() << path << " is not shown";
-    std::optional<engine::Vector2> p = ScreenPoint(path);
+    std::optional<engine::Vector2> p = ScreenPoint(g);
     if (!p) return ::testing::AssertionFailure() << path << " has no place on the screen";
     const std::string top = UiAt(*p);
     const bool isUi = g->GetComponent<engine::RectTransform>() != nullptr;
-    engine::GameObject* topObject = top.empty() ? nullptr : Find(top);
+    // The raycast's own object: clones share names, so its path may lead to another one.
+    engine::Graphic* hit = engine::Canvas::RaycastAll(*p);
+    engine::GameObject* topObject = hit ? hit->gameObject() : nullptr;
     if (isUi ? !topObject || !IsWithin(topObject, g) : topObject != nullptr)
         return ::testing::AssertionFailure()
                << path << " at (" << p->x << ", " << p->y << ") is covered by "

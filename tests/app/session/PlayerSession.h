@@ -55,6 +55,7 @@ class PlayerSession {
     // The screen point a finger would touch (pixels, bottom-left origin): the centre of the
     // object's rectangle on the canvas, or of its collider's bounds in the world.
     std::optional<engine::Vector2> ScreenPoint(const std::string& path) const;
+    std::optional<engine::Vector2> ScreenPoint(engine::GameObject* object) const;
     // "Root/Child/..." of whatever the UI would hand a press at `pixels`, or "" when no UI
     // element takes it (the press goes to the world).
     std::string UiAt(engine::Vector2 pixels) const;
@@ -67,6 +68,8 @@ class PlayerSession {
     // Presses and releases at the object's screen point. Fails (telling what is in the way)
     // when the object is missing, inactive, or covered by another UI element.
     ::testing::AssertionResult Tap(const std::string& path);
+    // The same for an object in hand (clones share their names, so a path may not reach it).
+    ::testing::AssertionResult Tap(engine::GameObject* object);
     // Presses and releases at a screen point, whatever is there.
     void TapAt(engine::Vector2 pixels);
     // The system's back action (Escape).

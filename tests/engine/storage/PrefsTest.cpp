@@ -201,6 +201,28 @@ TEST_F(PrefsTest, AFailedSaveIsReportedAndKeepsTheChangesForTheNextTry) {
     EXPECT_EQ(Prefs::GetInt("kept"), 1);
 }
 
+TEST_F(PrefsTest, WriteChangesWritesEachChangeOnceAndRetriesAFailureOnlyAfterTheNextChange) {
+    Prefs::SetString("CurrentLanguage", "Turkish");
+    EXPECT_TRUE(Prefs::WriteChanges());
+    Reload();  // a run killed after that frame
+    EXPECT_EQ(Prefs::GetString("CurrentLanguage"), "Turkish");
+
+    Prefs::SetInt("kept", 1);
+    fs::remove_all(tmp.path());
+    {
+        LogCapture log;
+        EXPECT_FALSE(Prefs::WriteChanges());
+        EXPECT_TRUE(Prefs::WriteChanges()) << "nothing new: not tried again every frame";
+        EXPECT_EQ(log.Count("cannot save preferences"), 1);
+    }
+    fs::create_directories(tmp.path());
+    Prefs::SetInt("second", 2);
+    EXPECT_TRUE(Prefs::WriteChanges());
+    Reload();
+    EXPECT_EQ(Prefs::GetInt("kept"), 1);
+    EXPECT_EQ(Prefs::GetInt("second"), 2);
+}
+
 TEST_F(PrefsTest, TheFileIsReadableJsonWithOneSectionPerType) {
     Prefs::SetInt("i", 3);
     Prefs::SetFloat("f", 0.5f);

@@ -125,6 +125,11 @@ TEST_F(LevelCreativeOneTest, FirstChoiceLosesAndResetsThenTheNextChoiceWins) {
     EXPECT_FALSE(Object("Crying")->activeSelf());
     EXPECT_TRUE(Object("Waiting")->activeSelf());
     EXPECT_EQ(Playing(Anim("Waiting")), "idle");
+    // The character is back in its resting loop instead of the pick's last frame; the second
+    // skeleton has no resting loop and keeps its pose.
+    EXPECT_EQ(Playing(main), "idle");
+    EXPECT_TRUE(main->skeleton().current()->loop);
+    EXPECT_EQ(Playing(sub), "1");
     EXPECT_EQ(rec.Count(EventID::OnCheckLevelPass), 0);
     EXPECT_TRUE(level->isPlaying);
 
@@ -222,6 +227,8 @@ TEST_F(LevelCreativeOneTest, PresentationTwoRunsTheCharacterAtDoubleSpeedAndSkip
     EXPECT_TRUE(Object("Waiting")->activeSelf());
     EXPECT_EQ(Playing(Anim("Waiting")), "idle");
     EXPECT_FLOAT_EQ(Anim("Waiting")->skeleton().current()->timeScale, 2.0f);
+    EXPECT_EQ(Playing(main), "idle");
+    EXPECT_FLOAT_EQ(main->skeleton().current()->timeScale, 2.0f);
     Choose(1);
     EXPECT_EQ(Playing(sub), "2");
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "../../engine/ui/UiTestKit.h"
 #include "../levelflow/LevelFlowFixture.h"
 #include "game/levelflow/CheckData.h"
 #include "game/levelflow/LevelBus.h"
@@ -143,6 +144,30 @@ TEST_F(ShapeDetectTest, TapReportsAThreePointStroke) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].points, 3);
     EXPECT_TRUE(reports[0].touchHint);
+}
+
+TEST_F(ShapeDetectTest, APressOnTheInterfaceDrawsNothingAndAnswersNothing) {
+    // A hint button over the top of the screen, as the HUD has it.
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::CanvasScaler>()->referenceResolution = {1080, 1920};
+    canvas->AddComponent<engine::Canvas>()->UpdateScreenMapping();
+    engine::GameObject* bulb = engine::GameObject::Create("Bulb", canvas->transform());
+    engine::testing::AddRect(bulb, {0, 0.8f}, {1, 1}, {0, 0}, {0, 0});
+    engine::testing::AddImage(bulb);
+    world->Step();
+
+    Stroke(Line({-2, 4.5f}, {2, 0}, 6));  // starts on the button, crosses the wall
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(drawing->currentLine);
+    EXPECT_FALSE(drawing->pencil->activeSelf());
+
+    std::vector<engine::Vector2> back = Line({2, 0}, {-1, 0}, 6);  // from the goal over the wall
+    for (engine::Vector2 p : Line({-1, 0}, {-1, 4.5f}, 6))
+        back.push_back(p);
+    Stroke(back);  // starts in the level, ends on the button
+    ASSERT_EQ(reports.size(), 1u) << "a stroke that began in the level still answers it";
+    EXPECT_TRUE(reports[0].touchHint && reports[0].touchWall);
 }
 
 TEST_F(ShapeDetectTest, LevelListReplacesTheStrokeAndPausesDrawingUntilItCloses) {

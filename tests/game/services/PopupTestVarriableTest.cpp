@@ -63,4 +63,18 @@ TEST_F(PopupTestVarriableTest, EntryThatIsNotANumberStopsThereAndStoresNothing) 
     EXPECT_FALSE(engine::Prefs::HasKey("maxDelaySecond"));
 }
 
+TEST_F(PopupTestVarriableTest, StepButtonsChangeAnEntryByHalfSecondsAndNeverBelowZero) {
+    PopupTestVarriable* popup = Open();
+    popup->StepEntry(2, PopupTestVarriable::kStepSeconds);
+    popup->StepEntry(2, PopupTestVarriable::kStepSeconds);
+    popup->StepEntry(0, -PopupTestVarriable::kStepSeconds);
+    popup->bannerDelay->SetText("oops");
+    popup->StepEntry(1, PopupTestVarriable::kStepSeconds);
+    EXPECT_EQ(Text(popup->interDelay), "1");
+    EXPECT_EQ(Text(popup->maxDelay), "0");
+    EXPECT_EQ(Text(popup->bannerDelay), "0.5");
+    popup->SaveVarriable();
+    EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("interDelaySecond"), 1.0f);
+}
+
 }  // namespace

@@ -4,12 +4,12 @@
 
 #include "../../engine/storage/TempFolder.h"
 #include "UiGameKit.h"
-#include "game/foundation/EventDispatcher.h"
-#include "game/levelflow/LevelBus.h"
 #include "engine/core/Application.h"
 #include "engine/localization/Localization.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
+#include "game/foundation/EventDispatcher.h"
+#include "game/levelflow/LevelBus.h"
 #include "game/ui/LanguageObj.h"
 #include "game/ui/LocalizationSetup.h"
 #include "game/ui/LocalizationText.h"
@@ -37,6 +37,7 @@ class LanguageSettingsTest : public uitest::UiGameWorld {
         Localization::LoadTableText(header +
                                         "\nTurkish,Turkish,,,,,,,,Türkçe,\n"
                                         "German,German,,,,Deutsch,,,,,\n"
+                                        "French,Français,,,,,,,,,\n"
                                         "Title,Settings,,,,Einstellungen,,,,Ayarlar,\n",
                                     "test.csv");
         UiGameWorld::SetUp();
@@ -114,13 +115,17 @@ TEST_F(LanguageSettingsTest, ChoosingALanguageRetranslatesHighlightsStoresAndPos
     LanguageObj& turkish = *list->languageObjs[8];
     EXPECT_EQ(turkish.stringLanguage, "Turkish");
     EXPECT_EQ(turkish.flag->sprite.id, "flags/Turkish");
-    EXPECT_EQ(turkish.txt->text, "TURKISH");  // its name in the current language
+    EXPECT_EQ(turkish.txt->text, "TÜRKÇE");  // its own name, in any language
     turkish.btn->Press();
     EXPECT_EQ(Localization::CurrentLanguage(), "Turkish");
-    EXPECT_EQ(Prefs::GetString(LocalizationSetup::CurrentLanguage), "Turkish");
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(label->text, "AYARLAR");
     EXPECT_EQ(turkish.txt->text, "TÜRKÇE");
+    // Each name keeps its own language's capitals, not Turkish ones (no dotted İ).
+    EXPECT_EQ(list->languageObjs[0]->txt->text, "ENGLISH");
+    EXPECT_EQ(list->languageObjs[3]->txt->text, "FRANÇAIS");
+    Prefs::ResetForTests();  // a run killed before it quits: only what reached the file counts
+    EXPECT_EQ(Prefs::GetString(LocalizationSetup::CurrentLanguage), "Turkish");
     for (size_t i = 0; i < list->languageObjs.size(); ++i)
         EXPECT_EQ(ButtonSprite(*list->languageObjs[i]), i == 8 ? "ui/selected" : "ui/not_selected")
             << kLanguages[i];
@@ -158,7 +163,7 @@ TEST_F(LanguageSettingsTest, SettingsShowVersionFlagAndPostTheirButtonsEvents) {
             id, EventHandler::Function(reinterpret_cast<void*>(static_cast<intptr_t>(id)),
                                        [&posted, id](const EventParam&) { posted.push_back(id); }));
     world.Step();
-    EXPECT_EQ(setting->txtAppVersion->text, "1210");
+    EXPECT_EQ(setting->txtAppVersion->text, "v1.2.10");
     EXPECT_FALSE(setting->btnHome->gameObject()->activeSelf());
     EXPECT_EQ(setting->currentLanguageImg->sprite.id, "flags/English");
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "../levelflow/LevelFlowFixture.h"
-#include "game/data/DataManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/world2d/Screen.h"
+#include "game/data/DataManager.h"
 #include "game/ui/UILevel.h"
 #include "game/ui/UILevelMap.h"
 #include "game/ui/UIListLevel.h"
@@ -334,6 +334,19 @@ TEST_F(LevelMapTest, TheMarkerHangsOverTheCurrentStageAndTheViewSnapsBackToIt) {
     map->btnDirection->Press();
     EXPECT_FLOAT_EQ(map->sr->content->anchoredPosition().y, 960 + c - p);
     EXPECT_EQ(map->sr->velocity(), (Vector2{0, 0}));
+}
+
+TEST_F(LevelMapTest, APickOnTheMapStartsTheLevelAndClosesTheMapAndTheList) {
+    Progress(4, 3);
+    map->BuildMap();
+    map->Show(nullptr);  // opened from the level list
+    world->RunFor(1);
+    EventRecorder events({EventID::HideListLevel, EventID::InitLevel});
+    map->uILevels[1]->GoToLevel();
+    EXPECT_EQ(DataManager::CurrentStage()->index, 1);
+    EXPECT_EQ(events.Names(), "HideListLevel InitLevel");
+    world->RunFor(1);
+    EXPECT_FALSE(map->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/levelflow/LevelBus.h"
 #include "game/services/AppOpenAdManager.h"
 #include "game/ui/GameUIManager.h"
+#include "game/ui/LocalizationText.h"
 #include "game/ui/UIIngame.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIPopupHint.h"
@@ -37,6 +38,9 @@ class ScreensTest : public services_testing::ServicesFixture {
             "Key,English,German\n"
             "Win_Level_2,Well played!,Gut gespielt!\n"
             "AllDone,Every level is done!,Alle Level geschafft!\n"
+            "Next,Next,Weiter\n"
+            "ToLevels,All levels,Alle Level\n"
+            "LevelTitle,LEVEL {0},STUFE {0}\n"
             "Hint_Level_1,Look closer,Schau genauer\n"
             "Hint_Level_1_3,The third hint,Der dritte Tipp\n",
             "test.csv");
@@ -176,7 +180,16 @@ TEST_F(ScreensTest, OnceTheGateStageIsOpenEveryThirdLevelStartProbesTheNetwork) 
 
 TEST_F(ScreensTest, RatingPopupFollowsTheWinOfTheConfiguredLevelUnlessAlreadyRated) {
     auto* ui = Add<GameUIManager>("GameUI");
+    // Both are popups, as in the game: the victory popup is still fading in when the rating
+    // popup is asked for.
     ui->uiPopupRate = Panel<UIPopupRate>("Rate", false);
+    ui->uiPopupVictory = Panel<UIPopupVictory>("Victory", false);
+    for (UICore* popup : {static_cast<UICore*>(ui->uiPopupRate.get()),
+                          static_cast<UICore*>(ui->uiPopupVictory.get())}) {
+        UIAnimation* anim = popup->gameObject()->GetComponent<UIAnimation>();
+        anim->navigation = UIAnimation::NavigationType::Popup;
+        anim->timeAnimationIn = 0.25f;
+    }
     AddDataManager(6);
     Frames(1);
     GameConfig* config = DataManager::gameConfig();
@@ -187,7 +200,10 @@ TEST_F(ScreensTest, RatingPopupFollowsTheWinOfTheConfiguredLevelUnlessAlreadyRat
         DataManager::stagesAsset()->StageSelect(3);  // level 4: the game moved on after level 3
         LevelBus::Post(EventID::FinishLevel);
         Seconds(1);
+        EXPECT_TRUE(ui->uiPopupVictory->gameObject()->activeSelf());
         EXPECT_EQ(ui->uiPopupRate->gameObject()->activeSelf(), !rated) << rated;
+        ui->uiPopupVictory->Hide();
+        Seconds(1);
     }
 }
 
@@ -296,6 +312,16 @@ TEST_F(HudTest, TutorialHandMovesLiftsReappearsAndLoops) {
     EXPECT_NEAR(HandAt().y, a.y + off.y, 0.02f);
 }
 
+TEST_F(HudTest, TitleNamesTheLevelInThePlayersLanguage) {
+    hud->txtCurrentLevel =
+        GameObject::Create("Title", hud->gameObject()->transform())->AddComponent<engine::Text>();
+    DataManager::stagesAsset()->StageSelect(2);
+    LevelBus::Post(EventID::InitLevel);
+    EXPECT_EQ(hud->txtCurrentLevel->text, "LEVEL 3");
+    Localization::SetCurrentLanguage("German");
+    EXPECT_EQ(hud->txtCurrentLevel->text, "STUFE 3");
+}
+
 TEST_F(HudTest, NoTutorialOnceTheWinAnimationHasStarted) {
     LevelBus::Post(EventID::OnWaitWin);
     std::vector<Vector2> path{{0, 0}, {1, 1}};
@@ -334,11 +360,16 @@ class VictoryTest : public ScreensTest {
         victory->btnNext = Button("Next", victory->gameObject());
         victory->txtVictory = GameObject::Create("Text", victory->gameObject()->transform())
                                   ->AddComponent<engine::Text>();
+        GameObject* label =
+            GameObject::Create("Label", victory->btnNext->gameObject()->transform());
+        nextLabel = label->AddComponent<engine::Text>();
+        label->AddComponent<LocalizationText>()->localizationID = "Next";
         AddDataManager(3);
         Frames(1);
         level = GameObject::Create("Level")->AddComponent<Level>();
     }
     UIPopupVictory* victory = nullptr;
+    engine::Text* nextLabel = nullptr;
     Level* level = nullptr;
 };
 
@@ -360,9 +391,16 @@ TEST_F(VictoryTest, AfterTheLastLevelItSaysAllIsDoneAndOpensTheLevelGrid) {
     Frames(2);
     EXPECT_TRUE(victory->allLevelsDone());
     EXPECT_EQ(victory->txtVictory->text, "Every level is done!");
+    EXPECT_EQ(nextLabel->text, "All levels") << "the button says it opens the level grid";
     EventRecorder events({EventID::InitLevel, EventID::ShowListLevel});
     victory->btnNext->Press();
     EXPECT_EQ(events.Names(), "ShowListLevel");
+
+    Seconds(1);
+    level->index = 0;  // a replayed earlier level: the button starts the next one again
+    victory->Show(level);
+    Frames(2);
+    EXPECT_EQ(nextLabel->text, "Next");
 }
 
 }  // namespace
