@@ -402,7 +402,7 @@ function countNotices() {
   window.__pwNotices = 0;
   new MutationObserver((changes) => {
     for (const c of changes) for (const n of c.addedNodes) if (n.id === 'storage-notice') ++window.__pwNotices;
-  }).observe(document.documentElement, { childList: true, subtree: true });
+  }).observe(document, { childList: true, subtree: true });  // (no root element yet when this runs)
 }
 
 // The browser's storage refusing writes: a full quota (the write's transaction aborts, as the
