@@ -3,6 +3,7 @@
 //
 //     pw_window_floor --replay quads.txt --frames 720     # the quads of a game frame
 //     pw_window_floor --size 540x960 --quads 300          # a grid of generic sprites
+//     pw_window_floor --size 540x960 --startup            # open, show one frame, quit
 //
 // The replay file is what the game's window writes with PW_WINDOW_QUADS_FILE set: the view
 // size, the clear colour, and per quad its texture size and four vertices. The floor makes a
@@ -37,6 +38,13 @@ double ProcessCpuSeconds() {
     getrusage(RUSAGE_SELF, &u);
     auto sec = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
     return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
+// Wall-clock time, comparable with `date +%s%N` in the measuring script.
+long long EpochNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 struct ReplayQuad {
@@ -110,8 +118,15 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, int index, int w, int h) {
 int main(int argc, char** argv) {
     int width = 540, height = 960, quads = 300, frames = 720;
     Replay replay;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
+    bool startup = false;
+    for (int i = 1; i < argc; i += 2) {
+        std::string flag = argv[i];
+        if (flag == "--startup") {
+            startup = true;
+            --i;  // takes no value
+            continue;
+        }
+        if (i + 1 >= argc) flag.clear();  // a flag without its value: the usage below
         if (flag == "--size" && ParseSize(argv[i + 1], width, height)) continue;
         if (flag == "--replay" && ReadReplay(argv[i + 1], replay)) {
             width = replay.width;
@@ -123,7 +138,7 @@ int main(int argc, char** argv) {
         if (flag == "--frames" && (frames = std::atoi(argv[i + 1])) > kWarmupFrames) continue;
         std::fprintf(stderr,
                      "usage: pw_window_floor [--replay FILE | --size WxH --quads N>=1] "
-                     "[--frames N>%d]\n",
+                     "[--frames N>%d] [--startup]\n",
                      kWarmupFrames);
         return 2;
     }
@@ -143,6 +158,17 @@ int main(int argc, char** argv) {
     if (!renderer) {
         std::fprintf(stderr, "pw_window_floor: %s\n", SDL_GetError());
         return 1;
+    }
+    if (startup) {
+        // The start-up floor: the window open and its first frame shown, nothing else.
+        SDL_SetRenderDrawColor(renderer, 232, 238, 246, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+        std::printf("first present at %lld ns\n", EpochNanoseconds());
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 0;
     }
     std::vector<SDL_Texture*> textures;
     if (replay.quads.empty()) {

@@ -11,11 +11,11 @@
 #include "app/ServiceOptions.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/Backend.h"
-#include "engine/core/ProcessInfo.h"
 #include "engine/backend/ScreenshotWriter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessInfo.h"
 #include "engine/core/World.h"
 #include "engine/input/PointerRouter.h"
 #include "engine/render/Renderer.h"
@@ -207,6 +207,7 @@ int Main(int argc, char** argv) {
         return 1;
     }
     session->autoplay = o.autoplay ? StartAutoplay() : nullptr;
+    if (session->autoplay) session->autoplay->stopBefore = o.autoplayUntil;
     session->render = std::make_unique<engine::RenderSystem>(world);
     if (!o.screenshotDir.empty())
         session->shots =

@@ -15,18 +15,11 @@
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
-#include "engine/sdk/SdkPanels.h"
 #include "engine/serialize/SceneLoader.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Selectable.h"
-#include "engine/world2d/Camera.h"
-#include "engine/world2d/Collider2D.h"
 #include "game/data/DataManager.h"
 #include "game/data/FileExtend.h"
 #include "game/levelflow/Level.h"
 #include "game/levelflow/LevelBus.h"
-#include "game/ui/UIAnimation.h"
 
 namespace app {
 namespace {
@@ -47,22 +40,6 @@ std::string ReadFile(const std::filesystem::path& p, bool& ok) {
     return s.str();
 }
 
-// Whether a panel's show animation is over (a button inside a panel still fading in would
-// take the tap before the player could see it).
-bool PanelSettled(const engine::GameObject& button) {
-    for (engine::Transform* t = button.transform(); t; t = t->parent())
-        if (auto* anim = t->gameObject()->GetComponent<UIAnimation>())
-            if (anim->status == UIAnimation::UIAnimStatus::IsAnimationShow ||
-                anim->status == UIAnimation::UIAnimStatus::IsAnimationHide)
-                return false;
-    return true;
-}
-
-// Buttons that close what opens by itself over a level: the daily reward on a new day, the
-// rating popup after its level, a hint text.
-constexpr const char* kDismissButtons[] = {"UI/Daily/Card/Close", "UI/Rate/Card/Close",
-                                           "UI/HintPopup/Card/Close"};
-constexpr const char* kSplash = "UI/Splash";
 constexpr const char* kVictoryNext = "UI/Victory/Card/Next";
 // Real seconds after a win by which the HUD's win interstitial is up (it asks at 1.2 s).
 constexpr double kWinInterstitialSeconds = 1.5;
@@ -111,6 +88,7 @@ void AutoplayRunner::ForEachRegistration(F&& f) {
 }
 
 void AutoplayRunner::Awake() {
+    solver_ = gameObject()->AddComponent<SolutionPlayer>();
     DataManager::OnDataLoaded.Add(this, [this] { OnDataLoaded(); });
     phaseStart_ = engine::World::current()->unscaledTime();
 }
@@ -142,14 +120,35 @@ void AutoplayRunner::OnDataLoaded() {
         Fail("autoplay: the stage catalogue is empty");
         return;
     }
+    if (!stopBefore.empty()) {
+        bool known = false;
+        for (int i = 0; i < stageCount_; ++i) {
+            const StageData* stage = stages->StageStatus(i);
+            known |= stage && stage->name == stopBefore;
+        }
+        if (!known) {
+            Fail("autoplay: no stage is called '" + stopBefore + "'");
+            return;
+        }
+        if (StopsHere()) return;
+    }
     phase_ = Phase::WaitingForLevel;
     phaseStart_ = engine::World::current()->unscaledTime();
 }
 
+bool AutoplayRunner::StopsHere() {
+    if (stopBefore.empty()) return false;
+    StagesAsset* stages = DataManager::stagesAsset();
+    const StageData* next = stages ? stages->StageStatus(expectedIndex_) : nullptr;
+    if (!next || next->name != stopBefore) return false;
+    Succeed();
+    return true;
+}
+
 void AutoplayRunner::Update() {
     if (done_) return;
-    if (!playError_.empty()) {
-        Fail(playError_);
+    if (solver_ && !solver_->error().empty()) {
+        Fail(currentName_ + " did not finish: " + solver_->error());
         return;
     }
     const double now = engine::World::current()->unscaledTime();
@@ -221,8 +220,13 @@ void AutoplayRunner::InitLevelInfoHandler(const EventParam& payload) {
     phase_ = Phase::Playing;
     phaseStart_ = engine::World::current()->unscaledTime();
     if (playing_.IsRunning()) StopSequence(playing_);
-    playError_.clear();
-    playing_ = StartSequence(Play(std::move(*solution)));
+    if (!solver_) {
+        Fail(currentName_ + " did not finish: the solution player is gone");
+        return;
+    }
+    // The level's time runs from when the player can see it.
+    solver_->started = [this] { phaseStart_ = engine::World::current()->unscaledTime(); };
+    solver_->Play(std::move(*solution));
 }
 
 void AutoplayRunner::FinishLevelHandler(const EventParam& /*payload*/) {
@@ -231,11 +235,12 @@ void AutoplayRunner::FinishLevelHandler(const EventParam& /*payload*/) {
     Print(currentName_ + " finished in " + Seconds1(elapsed) + " s");
     ++finished_;
     ++expectedIndex_;
-    if (playing_.IsRunning()) StopSequence(playing_);
+    if (solver_) solver_->Stop();
     if (expectedIndex_ >= stageCount_) {
         Succeed();
         return;
     }
+    if (StopsHere()) return;
     phase_ = Phase::WaitingForLevel;
     phaseStart_ = engine::World::current()->unscaledTime();
     // The next level starts as the player starts it: from the victory popup.
@@ -251,6 +256,7 @@ void AutoplayRunner::Fail(const std::string& line) {
     Print("autoplay: " + std::to_string(finished_) + " of " + std::to_string(stageCount_) +
           " levels finished");
     if (playing_.IsRunning()) StopSequence(playing_);
+    if (solver_) solver_->Stop();
     engine::Application::Quit();
 }
 
@@ -266,58 +272,6 @@ void AutoplayRunner::Stop(const std::string& reason) {
     if (done_) return;
     Fail((currentName_.empty() ? std::string("autoplay") : currentName_) +
          " did not finish: " + reason);
-}
-
-bool AutoplayRunner::ToScreen(const SolutionAction& action, size_t i, engine::Vector2& out) {
-    const engine::Vector2 p = action.points[i];
-    if (action.screen) {
-        out = p;
-        return true;
-    }
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return false;
-    engine::Vector3 s = cam->WorldToScreenPoint({p.x, p.y, 0});
-    out = {s.x, s.y};
-    return true;
-}
-
-bool AutoplayRunner::TapUi(engine::GameObject& target) {
-    auto* rect = target.GetComponent<engine::RectTransform>();
-    if (!rect) return false;
-    const auto corners = rect->GetWorldCorners();  // screen pixels on an overlay canvas
-    const engine::Vector2 centre{(corners[0].x + corners[2].x) / 2,
-                                 (corners[0].y + corners[2].y) / 2};
-    engine::InputFeed::PointerDown(centre);
-    engine::InputFeed::PointerUp(centre);
-    return true;
-}
-
-engine::Sequence AutoplayRunner::ClearScreens() {
-    for (;;) {
-        if (engine::sdk::AdOverlayView* ad = engine::sdk::AdOverlayView::Current()) {
-            if (ad->closeVisible()) ad->TapClose();
-            co_await engine::NextFrame{};
-            continue;
-        }
-        if (engine::GameObject* splash = FindObjectByPath(*engine::World::current(), kSplash);
-            splash && splash->activeInHierarchy()) {
-            co_await engine::NextFrame{};
-            continue;
-        }
-        bool tapped = false;
-        for (const char* path : kDismissButtons) {
-            engine::GameObject* button = FindObjectByPath(*engine::World::current(), path);
-            if (!button || !button->activeInHierarchy()) continue;
-            if (!PanelSettled(*button)) {
-                tapped = true;  // wait for it to settle, then tap
-                break;
-            }
-            tapped = TapUi(*button);
-            break;
-        }
-        if (!tapped) co_return;
-        co_await engine::RealSeconds{0.3};
-    }
 }
 
 engine::Sequence AutoplayRunner::PressNext() {
@@ -336,102 +290,13 @@ engine::Sequence AutoplayRunner::PressNext() {
     while (engine::World::current()->unscaledTime() < adUp)
         co_await engine::NextFrame{};
     for (;;) {
-        if (engine::sdk::AdOverlayView* ad = engine::sdk::AdOverlayView::Current()) {
-            if (ad->closeVisible()) ad->TapClose();
-        } else if (next->activeInHierarchy() && PanelSettled(*next)) {
-            co_await ClearScreens();  // the rating popup may stand over the victory popup
-            TapUi(*next);
+        if (SolutionPlayer::LevelCovered()) {
+            co_await SolutionPlayer::ClearScreens();  // the rating popup may stand over it
+        } else if (next->activeInHierarchy() && SolutionPlayer::PanelSettled(*next)) {
+            SolutionPlayer::TapUi(*next);
             co_return;
         }
         co_await engine::NextFrame{};
-    }
-}
-
-engine::Sequence AutoplayRunner::Play(Solution solution) {
-    // The level takes answers from its first frame on, once nothing covers it.
-    co_await engine::NextFrame{};
-    co_await ClearScreens();
-    // The level's time runs from when the player can see it.
-    phaseStart_ = engine::World::current()->unscaledTime();
-    using Kind = SolutionAction::Kind;
-    for (size_t n = 0; n < solution.actions.size(); ++n) {
-        SolutionAction& a = solution.actions[n];
-        const std::string where = currentName_ + " did not finish: action " + std::to_string(n + 1);
-        engine::Vector2 p{};
-        if (a.kind == Kind::Press) {
-            engine::GameObject* target = nullptr;
-            const size_t slash = a.object.find('/');
-            const std::string rootName = a.object.substr(0, slash);
-            if (engine::GameObject* r = engine::World::current()->FindObject(rootName)) {
-                if (slash == std::string::npos) {
-                    target = r;
-                } else if (engine::Transform* t =
-                               r->transform()->Find(a.object.substr(slash + 1))) {
-                    target = t->gameObject();
-                }
-            }
-            if (!target || !target->activeInHierarchy()) {
-                playError_ = where + ": no active object \"" + a.object + "\" to press";
-                co_return;
-            }
-            engine::Vector3 w = target->transform()->position();
-            if (auto* c = target->GetComponent<engine::Collider2D>()) {
-                engine::Rect b = c->bounds();
-                w = {b.x + b.width / 2, b.y + b.height / 2, w.z};
-            }
-            a.kind = Kind::Tap;
-            a.screen = false;
-            a.points = {{w.x, w.y}};
-        }
-        // Whatever came up meanwhile (an ad, a popup that opens by itself) would take the finger.
-        if (a.kind != Kind::Wait) co_await ClearScreens();
-        if (a.kind != Kind::Wait && !ToScreen(a, 0, p)) {
-            playError_ = where + ": no camera to aim world points with";
-            co_return;
-        }
-        switch (a.kind) {
-            case Kind::Wait:
-                co_await engine::RealSeconds{a.seconds};
-                break;
-            case Kind::Tap:
-                engine::InputFeed::PointerDown(p);
-                engine::InputFeed::PointerUp(p);
-                co_await engine::NextFrame{};
-                co_await engine::NextFrame{};
-                break;
-            case Kind::Hold:
-                engine::InputFeed::PointerDown(p);
-                co_await engine::RealSeconds{a.seconds};
-                engine::InputFeed::PointerUp(p);
-                co_await engine::NextFrame{};
-                break;
-            case Kind::Drag: {
-                // Walk the path at an even speed, one pointer move per frame.
-                std::vector<engine::Vector2> pts(a.points.size());
-                for (size_t i = 0; i < a.points.size(); ++i)
-                    ToScreen(a, i, pts[i]);
-                double total = 0;
-                for (size_t i = 1; i < pts.size(); ++i)
-                    total += engine::Vector2::Distance(pts[i - 1], pts[i]);
-                engine::InputFeed::PointerDown(pts.front());
-                const double start = engine::World::current()->unscaledTime();
-                for (;;) {
-                    co_await engine::NextFrame{};
-                    const double t =
-                        a.seconds > 0
-                            ? (engine::World::current()->unscaledTime() - start) / a.seconds
-                            : 1.0;
-                    const engine::Vector2 at = PointAlongPath(pts, std::min(1.0, t) * total);
-                    engine::InputFeed::PointerMove(at);
-                    if (t >= 1.0) break;
-                }
-                engine::InputFeed::PointerUp(pts.back());
-                co_await engine::NextFrame{};
-                break;
-            }
-            case Kind::Press:
-                break;  // turned into a tap above
-        }
     }
 }
 

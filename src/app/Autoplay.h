@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/Solution.h"
-#include "game/foundation/EventDispatcher.h"
+#include "app/SolutionPlayer.h"
 #include "engine/core/Object.h"
-#include "engine/math/Vector.h"
 #include "engine/sequence/Sequence.h"
+#include "game/foundation/EventDispatcher.h"
 
 namespace app {
 
@@ -34,6 +34,8 @@ class AutoplayRunner : public engine::Behaviour {
   public:
     // Real seconds a stage may take from InitLevel to FinishLevel.
     double levelTimeLimitSeconds = 60.0;
+    // Non-empty: the run ends successfully when this stage comes next, before it is played.
+    std::string stopBefore;
     // Where result lines go (stdout unless replaced).
     std::function<void(const std::string&)> output;
 
@@ -62,14 +64,10 @@ class AutoplayRunner : public engine::Behaviour {
     void Print(const std::string& line);
     void Fail(const std::string& line);
     void Succeed();
-    engine::Sequence Play(Solution solution);
-    // Waits out the splash and advertisements and closes the popups that open by themselves.
-    engine::Sequence ClearScreens();
+    // Ends the run when the stage to play next is `stopBefore`.
+    bool StopsHere();
     // Taps the victory popup's next button once it is on screen.
     engine::Sequence PressNext();
-    // Taps the centre of a UI element through the pointer input.
-    static bool TapUi(engine::GameObject& target);
-    bool ToScreen(const SolutionAction& action, size_t i, engine::Vector2& out);
 
     Phase phase_ = Phase::WaitingForData;
     double phaseStart_ = 0;  // real seconds
@@ -79,8 +77,8 @@ class AutoplayRunner : public engine::Behaviour {
     std::string currentName_;
     bool done_ = false;
     bool failed_ = false;
-    engine::SequenceHandle playing_;
-    std::string playError_;  // why the solution could not be played (reported in Update)
+    engine::SequenceHandle playing_;  // pressing the victory popup's next button
+    engine::Ref<SolutionPlayer> solver_;
 };
 
 // Adds the runner to the current world.

@@ -28,6 +28,8 @@ std::string UsageText() {
            "  --autoplay            play every level with its recorded solution; exits non-zero\n"
            "                        when a level does not finish (fresh save, or an empty\n"
            "                        --data-dir)\n"
+           "  --autoplay-until NAME with --autoplay: stop once every stage before NAME is\n"
+           "                        finished, so the save opens NAME next\n"
            "  --frames N            run N frames and exit\n"
            "  --scene FILE          load this scene instead of the game's main scene\n"
            "  --data-dir DIR        keep saves, preferences and logs in DIR\n"
@@ -120,6 +122,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
              o.height = *h;
              return "";
          }},
+        {"--autoplay-until", "a stage name such as Level_6", file(o.autoplayUntil)},
         {"--scene", "a file", file(o.scene)},
         {"--dump", "a file", file(o.dumpFile)},
         {"--data-dir", "a folder", folder("--data-dir", o.dataDir)},
@@ -172,6 +175,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         if (!r.error.empty()) return r;
     }
     if (!cli.remaining().empty()) r.error = "unknown option '" + cli.remaining().front() + "'";
+    if (r.error.empty() && !o.autoplayUntil.empty() && !o.autoplay)
+        r.error = "--autoplay-until needs --autoplay";
     return r;
 }
 

@@ -14,11 +14,12 @@ inline constexpr int kMaxWindowSide = 8192;
 
 struct Options {
     bool headless = false;
-    bool autoplay = false;  // --autoplay: play every stage with its recorded solution
-    int frames = -1;        // -1: run until the window closes (headless: until the app quits)
-    std::string scene;      // scene file; empty = the game's main scene
-    std::string dumpFile;   // --dump: print a loaded tree and exit
-    std::string dataDir;    // --data-dir: persistent data folder override
+    bool autoplay = false;      // --autoplay: play every stage with its recorded solution
+    std::string autoplayUntil;  // --autoplay-until STAGE: stop with STAGE opened, not played
+    int frames = -1;            // -1: run until the window closes (headless: until the app quits)
+    std::string scene;          // scene file; empty = the game's main scene
+    std::string dumpFile;       // --dump: print a loaded tree and exit
+    std::string dataDir;        // --data-dir: persistent data folder override
     std::string screenshotDir;
     int screenshotInterval = 60;    // frames between screenshots
     int width = 540, height = 960;  // window size in pixels

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Content.h"
+#include "engine/storage/JsonText.h"
 
 namespace app {
 namespace {
@@ -32,9 +33,10 @@ bool ReadSeconds(const Json& a, double& out, std::string& error, const std::stri
 }  // namespace
 
 std::optional<Solution> ParseSolution(std::string_view text, std::string& error) {
-    Json root = Json::parse(text, nullptr, false);
+    std::string why;
+    Json root = engine::ParseJson(text, why);
     if (root.is_discarded() || !root.is_object()) {
-        error = "not a JSON object";
+        error = why.empty() ? "not a JSON object" : "not a JSON object (" + why + ")";
         return std::nullopt;
     }
     Solution s;

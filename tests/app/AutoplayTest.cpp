@@ -54,6 +54,30 @@ TEST_F(AutoplayRunnerTest, PlaysEveryStageInOrderThroughThePointerInput) {
     EXPECT_EQ(DataManager::stagesAsset()->list[2].winCount, 1);
 }
 
+// The benchmarks open a given level this way: the stages before it are played and saved, the
+// run ends successfully, and that stage is the next one the save opens.
+TEST_F(AutoplayRunnerTest, StopsSuccessfullyBeforeTheNamedStage) {
+    app::AutoplayRunner* runner = Start(4, 30.0);
+    runner->stopBefore = "Level_3";
+    RunToQuit(120.0);
+    ASSERT_TRUE(runner->done());
+    EXPECT_EQ(runner->exitCode(), 0);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "autoplay: 2 of 4 levels finished");
+    EXPECT_EQ(DataManager::stagesAsset()->list[1].winCount, 1);
+    EXPECT_EQ(DataManager::stagesAsset()->list[2].winCount, 0);
+}
+
+TEST_F(AutoplayRunnerTest, UnknownStageToStopBeforeFailsAtOnce) {
+    app::AutoplayRunner* runner = Start(3, 30.0);
+    runner->stopBefore = "Level_99";
+    RunToQuit(30.0);
+    ASSERT_TRUE(runner->done());
+    EXPECT_EQ(runner->exitCode(), 1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "autoplay: no stage is called 'Level_99'");
+}
+
 TEST_F(AutoplayRunnerTest, StageWithoutALevelFailsAfterTheTimeLimit) {
     app::AutoplayRunner* runner = Start(4, 8.0);
     StageData& missing = DataManager::stagesAsset()->list[3];

@@ -153,10 +153,15 @@ TEST(LintTest, FindsEachPlantedFaultOnItsOwnStage) {
     content.AddStage("TinyPresent", "Level_20", [](std::string t) {
         return ReplaceAll(t, "\"radius\": 0.55", "\"radius\": 0.3");
     });
+    content.AddStage("KiteString", "Level_13", [](std::string t) {
+        // The rig that flies the kite stays after the kite is collected.
+        return ReplaceAll(t, "\"hideAnim\": [\n        \"KiteString/KiteRig\"\n      ]",
+                          "\"hideAnim\": []");
+    });
     content.Finish({"NoTemplate"});
 
     const app::LintReport report = app::LintCatalogue();
-    EXPECT_EQ(report.stages, 10);
+    EXPECT_EQ(report.stages, 11);
     std::string all;
     for (const std::string& p : report.problems)
         all += p + "\n";
@@ -177,6 +182,8 @@ TEST(LintTest, FindsEachPlantedFaultOnItsOwnStage) {
         {"SunNearby",
          "SunNearby: the piece dropped in the bottom left corner (-2.18, -3.50) is not far enough "
          "from Snowman (a drop away must count anywhere a player would put it)"},
+        {"KiteString",
+         "KiteString: won frame still shows KiteRig, which carried the collected Kite"},
         {"TinyPresent",
          "TinyPresent: magnifier target PartySpot is smaller than 0.40 world units from its "
          "centre; the lens would have to sit on it to the pixel"},

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -202,6 +203,25 @@ TEST_F(MainCommandTest, InterruptTerminateAndHangUpEndTheRunWithTheQuitSave) {
         EXPECT_NE(engine::testing::ReadText(data / "puzzlewink.log").find("[SaveData] Done"),
                   std::string::npos);
     }
+}
+
+// Named pipes in place of the game's files would block an open until a writer or reader comes:
+// the game starts, plays and quits all the same, and keeps each pipe aside or leaves it alone.
+TEST_F(MainCommandTest, NamedPipesInTheDataFolderNeverHoldTheGameUp) {
+    const std::filesystem::path data = dir / "data";
+    std::filesystem::create_directories(data);
+    for (const char* name : {"GameData.gd", "prefs.json", "remote_config.json", "ad_settings.json",
+                             "notifications.json", "puzzlewink.log", "analytics.jsonl"})
+        ASSERT_EQ(::mkfifo((data / name).c_str(), 0600), 0) << name;
+    RunResult r = RunGame("--headless --frames 120 --data-dir " + data.string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("a named pipe"), std::string::npos) << r.output;
+    for (const char* name : {"GameData.gd", "prefs.json", "remote_config.json", "ad_settings.json",
+                             "notifications.json"})
+        EXPECT_TRUE(std::filesystem::is_fifo(data / (std::string(name) + ".bad"))) << name;
+    // The quit save and the preferences are written fresh beside the pipes kept aside.
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / "GameData.gd"));
+    EXPECT_TRUE(std::filesystem::is_fifo(data / "puzzlewink.log"));
 }
 
 TEST_F(MainCommandTest, DumpPrintsTheTreeWithComponentFields) {

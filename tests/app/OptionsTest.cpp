@@ -37,6 +37,9 @@ TEST(Options, ParsesTheLevelToolFlags) {
     EXPECT_TRUE(r.options.lint);
     EXPECT_EQ(r.options.contactSheet, "out/sheet.png");
     EXPECT_FALSE(ParseOptions({}).options.lint);
+    auto until = ParseOptions({"--autoplay", "--autoplay-until", "Level_6"});
+    ASSERT_EQ(until.error, "");
+    EXPECT_EQ(until.options.autoplayUntil, "Level_6");
 }
 
 TEST(Options, RejectsBadInputWithAMessageNamingTheFlag) {
@@ -60,6 +63,8 @@ TEST(Options, RejectsBadInputWithAMessageNamingTheFlag) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--contact-sheet"}, "--contact-sheet needs a .png file"},
         {{"--contact-sheet", "sheet.jpg"}, "needs a .png file, got 'sheet.jpg'"},
+        {{"--autoplay-until", "Level_6"}, "--autoplay-until needs --autoplay"},
+        {{"--autoplay", "--autoplay-until"}, "--autoplay-until needs a stage name"},
     };
     for (const Case& c : cases) {
         auto r = ParseOptions(c.args);

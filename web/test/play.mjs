@@ -1,7 +1,8 @@
 // The browser test: serves build/web, opens the page in Chromium as a phone (390 x 844 CSS
 // pixels, device pixel ratio 3, touch), plays the first three levels by touch from their
 // recorded solutions, checks that the page logged no error, reloads and finds the progress
-// kept, then plays offline from the service worker's cache. Screenshots go to build/web-test/.
+// kept, then plays offline from the service worker's cache; fresh profiles then meet a full
+// storage quota and a browser without IndexedDB. Screenshots go to build/web-test/.
 import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
 import { accessSync, appendFileSync, constants, cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -402,7 +403,7 @@ function countNotices() {
   window.__pwNotices = 0;
   new MutationObserver((changes) => {
     for (const c of changes) for (const n of c.addedNodes) if (n.id === 'storage-notice') ++window.__pwNotices;
-  }).observe(document, { childList: true, subtree: true });  // (no root element yet when this runs)
+  }).observe(document, { childList: true, subtree: true });
 }
 
 // The browser's storage refusing writes: a full quota (the write's transaction aborts, as the

@@ -11,12 +11,21 @@
 #include "engine/sdk/DamagedFile.h"
 #include "engine/sdk/SdkPanels.h"
 #include "engine/sdk/SdkRuntime.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/JsonText.h"
 
 namespace engine::sdk {
 namespace {
+
+// The schedule's writes run beside the frames: a level win changes the schedule (cancel, then
+// the reminders again), and two flushes to the disk per write would stall the frame it happens
+// in. A function-local static, so it outlives the stand-in and drains its queue at exit.
+BackgroundWriter& ScheduleWriter() {
+    static BackgroundWriter writer;
+    return writer;
+}
 
 long long ToSeconds(WallTime t) {
     return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
@@ -93,6 +102,7 @@ class StandInNotifications final : public INotifications {
     }
 
     void Tick() {
+        HandOverSchedule();
         if (!initialized_) return;
         const WallTime now = DeviceClock::Now();
         bool changed = false;
@@ -105,8 +115,29 @@ class StandInNotifications final : public INotifications {
         if (changed) SaveSchedule();
     }
 
+    // Hands a changed schedule to the writer: once per frame however many changes it had.
+    void HandOverSchedule() {
+        if (dirty_) {
+            dirty_ = false;
+            ScheduleWriter().Write(DataFolder::Join(Notifications::kFileName), ScheduleText());
+        }
+        for (const std::string& error : ScheduleWriter().TakeFailures())
+            Log::Error("[Notifications] cannot save the schedule: " + error);
+    }
+
+    void Flush() {
+        HandOverSchedule();
+        ScheduleWriter().Flush();
+        for (const std::string& error : ScheduleWriter().TakeFailures())
+            Log::Error("[Notifications] cannot save the schedule: " + error);
+    }
+
     std::vector<Notifications::Entry> entries() const { return entries_; }
-    void Reset() { *this = StandInNotifications(); }
+    // The schedule of the world being torn down reaches the disk before the next one reads it.
+    void Reset() {
+        Flush();
+        *this = StandInNotifications();
+    }
 
   private:
     bool Usable(const std::string& channelId) const {
@@ -172,6 +203,10 @@ class StandInNotifications final : public INotifications {
             keptWarned_ = true;
             return;
         }
+        dirty_ = true;
+    }
+
+    std::string ScheduleText() const {
         nlohmann::json list = nlohmann::json::array();
         for (const auto& e : entries_)
             list.push_back({{"id", e.id},
@@ -185,13 +220,11 @@ class StandInNotifications final : public INotifications {
                             {"repeatSeconds", e.notification.RepeatIntervalSeconds},
                             {"delivered", e.delivered}});
         nlohmann::json doc = {{"version", 1}, {"notifications", list}};
-        FileResult r =
-            WriteFileAtomic(DataFolder::Join(Notifications::kFileName),
-                            doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
-        if (!r) Log::Error("[Notifications] cannot save the schedule: " + r.error);
+        return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
     bool initialized_ = false;
+    bool dirty_ = false;        // changed since it was last handed to the writer
     bool keptInPlace_ = false;  // the file in place must not be written over
     bool keptWarned_ = false;
     std::map<std::string, NotificationChannel> channels_;
@@ -231,6 +264,14 @@ std::vector<Notifications::Entry> Notifications::Entries() {
 
 void Notifications::Tick() {
     g_standIn.Tick();
+}
+
+void Notifications::Flush() {
+    g_standIn.Flush();
+}
+
+long long Notifications::WritesDone() {
+    return ScheduleWriter().writesDone();
 }
 
 void Notifications::Reset() {

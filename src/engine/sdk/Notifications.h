@@ -1,7 +1,8 @@
 // The local-notifications API as the game needs it: channels, sending with an explicit id,
 // status by id, replacing, cancelling all. The stand-in keeps the schedule in
-// "notifications.json" in the data folder, so it survives restarts; a notification whose time
-// has passed is delivered (a banner over the game, a log line headless) and then reports
+// "notifications.json" in the data folder (written beside the frames, once per frame that
+// changed it, and flushed when the world closes), so it survives restarts; a notification whose
+// time has passed is delivered (a banner over the game, a log line headless) and then reports
 // Delivered.
 #pragma once
 
@@ -58,8 +59,13 @@ class Notifications {
         bool delivered = false;
     };
     static std::vector<Entry> Entries();
-    // Delivers what is due (the stand-ins' step calls it each frame).
+    // Delivers what is due and hands a changed schedule to its background writer (the
+    // stand-ins' step calls it each frame).
     static void Tick();
+    // Returns once the schedule as it is now is in the file.
+    static void Flush();
+    // Schedule files written so far by this process (changes within a frame make one write).
+    static long long WritesDone();
     static void Reset();
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 namespace engine {
 
@@ -16,16 +17,32 @@ std::atomic<std::uint64_t> g_nextSerial{1};
 void TweenManager::Impl::Grow() {
     hot.push_back(std::make_unique<Core[]>(kBlockSize));
     cold.push_back(std::make_unique<Cold[]>(kBlockSize));
-    auto base = static_cast<std::uint32_t>((hot.size() - 1) * kBlockSize);
-    for (std::uint32_t i = kBlockSize; i-- > 0;)
-        freeSlots.push_back(base + i);
+    freeWord = std::min(freeWord, freeBits.size());
+    freeBits.resize(freeBits.size() + kBlockSize / 64, ~std::uint64_t{0});
+    freeCount += kBlockSize;
+}
+
+std::uint32_t TweenManager::Impl::TakeLowestFree() {
+    while (freeBits[freeWord] == 0)
+        ++freeWord;  // freeCount > 0: a set bit lies ahead
+    std::uint64_t& word = freeBits[freeWord];
+    const auto bit = static_cast<std::uint32_t>(std::countr_zero(word));
+    word &= word - 1;
+    --freeCount;
+    return static_cast<std::uint32_t>(freeWord * 64) + bit;
+}
+
+void TweenManager::Impl::Release(std::uint32_t s) {
+    const std::size_t w = s / 64;
+    freeBits[w] |= std::uint64_t{1} << (s % 64);
+    freeWord = std::min(freeWord, w);
+    ++freeCount;
 }
 
 std::uint32_t TweenManager::Impl::Alloc(Kind kind, float duration) {
-    if (freeSlots.empty() && needsCompact && busy == 0) Compact();
-    if (freeSlots.empty()) Grow();
-    std::uint32_t s = freeSlots.back();
-    freeSlots.pop_back();
+    if (freeCount == 0 && needsCompact && busy == 0) Compact();
+    if (freeCount == 0) Grow();
+    const std::uint32_t s = TakeLowestFree();
     Core& c = C(s);
     c.serial = g_nextSerial.fetch_add(1, std::memory_order_relaxed);
     c.flags = kAlive | kAutoKill;
@@ -84,7 +101,7 @@ void TweenManager::Impl::FreeTree(std::uint32_t s) {
     k.vibrato = 10;
     k.randomness = 90;
     k.seed = 0;
-    freeSlots.push_back(s);
+    Release(s);
 }
 
 void TweenManager::Impl::Compact() {
@@ -99,10 +116,12 @@ void TweenManager::Impl::Compact() {
     }
     active.resize(out);
     needsCompact = false;
+    deadTop = 0;
 }
 
 void TweenManager::Impl::ClearAliveTree(std::uint32_t s) {
     C(s).flags &= ~kAlive;
+    if (C(s).kind != Kind::Sequence) return;  // only sequences have children (in cold data)
     for (std::uint32_t ch = K(s).first; ch != kNone; ch = K(ch).next)
         ClearAliveTree(ch);
 }
@@ -110,8 +129,12 @@ void TweenManager::Impl::ClearAliveTree(std::uint32_t s) {
 // Kills without callbacks. A child stays linked (its sequence skips it) until the whole
 // tree is recycled.
 void TweenManager::Impl::Die(std::uint32_t s) {
+    const bool wasAlive = C(s).flags & kAlive;
     ClearAliveTree(s);
-    if (C(s).parent == kNone) needsCompact = true;
+    if (C(s).parent == kNone) {
+        needsCompact = true;
+        if (wasAlive) ++deadTop;
+    }
 }
 
 // After user code ran: is the tween still the same live tween with a live target?
@@ -233,57 +256,105 @@ void TweenManager::Impl::Threw(std::uint32_t s, std::uint64_t serial, const char
     if (C(s).serial == serial) Die(s);
 }
 
-// One pass over the top-level list from `i`. A plain value tween that is running and does not
-// end this frame is stepped right here: its clock, ease and values sit in one cache line and
-// its setter in the next, so 30,000 of them stream through with one indirect call each.
-// Everything else (delays, starts, loops, targets, callbacks, the last frame) goes through
-// Advance. When a setter throws, `i` is left at its tween.
-void TweenManager::Impl::UpdateFrom(std::size_t& i, std::size_t n, double dt, double udt) {
+// Steps top-level tween `s` by `step` seconds. A plain value tween that is running and does not
+// end this frame (with or without OnUpdate) is stepped right here: its clock, ease and values
+// sit in one cache line and its setter in the next, so 30,000 of them stream through with one
+// indirect call each. Everything else (delays, starts, loops, targets, callbacks, the last
+// frame) goes through Advance. A setter or OnUpdate of the plain path may throw to the caller.
+void TweenManager::Impl::StepTop(std::uint32_t s, double dt, double udt) {
     constexpr std::uint32_t kPlainMask =
-        kAlive | kPaused | kComplete | kDelayDone | kStarted | kHasOnUpdate | kIrregular;
+        kAlive | kPaused | kComplete | kDelayDone | kStarted | kIrregular;
     constexpr std::uint32_t kPlainRunning = kAlive | kDelayDone | kStarted;
-    for (; i < n; ++i) {
-        const std::uint32_t s = active[i];
-        if (s == kNone) continue;
-        Core& c = C(s);
-        if ((c.flags & (kAlive | kPaused | kComplete)) != kAlive) continue;
-        const double step = (c.flags & kUnscaled) ? udt : dt;
-        if ((c.flags & kPlainMask) == kPlainRunning && c.kind == Kind::Value) {
-            const double tl = c.elapsed + step;
-            if (tl < static_cast<double>(c.duration) - kTimeEpsilon) {
-                c.elapsed = tl;
-                const float e = easing::Evaluate(c.ease, static_cast<float>(tl) * c.invDuration);
-                float v[4];
-                for (int d = 0; d < 4; ++d)
-                    v[d] = c.start[d] + c.change[d] * e;
-                c.setter(v);  // may throw: the caller resumes after this tween
-                continue;
-            }
+    Core& c = C(s);
+    if ((c.flags & (kAlive | kPaused | kComplete)) != kAlive) return;
+    const double step = (c.flags & kUnscaled) ? udt : dt;
+    if ((c.flags & kPlainMask) == kPlainRunning && c.kind == Kind::Value) {
+        const double tl = c.elapsed + step;
+        if (tl < static_cast<double>(c.duration) - kTimeEpsilon) {
+            c.elapsed = tl;
+            const float e = easing::Evaluate(c.ease, static_cast<float>(tl) * c.invDuration);
+            float v[4];
+            for (int d = 0; d < 4; ++d)
+                v[d] = c.start[d] + c.change[d] * e;
+            const std::uint64_t serial = c.serial;
+            c.setter(v);
+            // The setter may have killed or replaced it.
+            if ((c.flags & kHasOnUpdate) && Check(s, serial)) FireUpdate(s, serial);
+            return;
         }
-        Guarded(s, [&] { Advance(s, step); });
+    }
+    Guarded(s, [&] { Advance(s, step); });
+}
+
+// After entry `i` of the top-level list was stepped in a sweeping pass: a live tween moves down
+// to `out`, a dead one frees its slot at once, and the entry left behind reads kNone, so the
+// list stays valid for callbacks that walk it while the pass goes on.
+void TweenManager::Impl::Settle(std::size_t i, std::size_t& out) {
+    const std::uint32_t s = active[i];
+    if (s == kNone) return;
+    active[i] = kNone;
+    if (C(s).flags & kAlive) {
+        active[out++] = s;
+    } else {
+        FreeTree(s);
+        --deadTop;
     }
 }
 
+// One pass over the top-level list from `i`; with `out`, a sweeping pass (see Settle). When a
+// setter throws, `i` is left at its tween.
+void TweenManager::Impl::UpdateFrom(std::size_t& i, std::size_t n, double dt, double udt,
+                                    std::size_t* out) {
+    // After churn the list's order (creation) and the slots' order differ, so the slots are
+    // fetched a few tweens ahead of their turn.
+    constexpr std::size_t kAhead = 8;
+    for (; i < n; ++i) {
+        if (i + kAhead < n) {
+            const std::uint32_t ahead = active[i + kAhead];
+            if (ahead != kNone) {
+                const Core* p = &C(ahead);
+                __builtin_prefetch(p);
+                __builtin_prefetch(reinterpret_cast<const char*>(p) + 64);
+            }
+        }
+        const std::uint32_t s = active[i];
+        if (s != kNone) StepTop(s, dt, udt);
+        if (out) Settle(i, *out);
+    }
+}
+
+// The outermost Update sweeps as it steps: tweens that ended free their slots on the way, so a
+// frame in which some tweens end needs no second pass over the list. Only tweens killed behind
+// the cursor (by a callback further on) wait for a compaction after the pass.
 void TweenManager::Impl::Update(double dt, double udt) {
     if (needsCompact && busy == 0) Compact();
+    const bool sweep = busy == 0;
     {
         Busy guard(*this);
         const std::size_t n = active.size();
+        std::size_t out = 0;
         for (std::size_t i = 0; i < n;) {
             try {
-                UpdateFrom(i, n, dt, udt);
+                UpdateFrom(i, n, dt, udt, sweep ? &out : nullptr);
             } catch (const std::exception& e) {
-                const std::uint32_t s = active[i];
-                Threw(s, C(s).serial, e.what());
+                const std::uint32_t s = active[i];  // kNone: it moved into a sequence
+                if (s != kNone) Threw(s, C(s).serial, e.what());
+                if (sweep) Settle(i, out);
                 ++i;
             } catch (...) {
-                const std::uint32_t s = active[i];
-                Threw(s, C(s).serial, nullptr);
+                const std::uint32_t s = active[i];  // kNone: it moved into a sequence
+                if (s != kNone) Threw(s, C(s).serial, nullptr);
+                if (sweep) Settle(i, out);
                 ++i;
             }
         }
+        if (sweep) {
+            // Tweens started during the pass follow the survivors.
+            active.erase(active.begin() + static_cast<std::ptrdiff_t>(out),
+                         active.begin() + static_cast<std::ptrdiff_t>(n));
+            needsCompact = deadTop > 0;
+        }
     }
-    // Tweens that ended this frame free their slots for the next one.
     if (needsCompact && busy == 0) Compact();
 }
 

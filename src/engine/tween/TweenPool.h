@@ -158,12 +158,18 @@ struct TweenManager::Impl {
 
     std::vector<std::unique_ptr<Core[]>> hot;
     std::vector<std::unique_ptr<Cold[]>> cold;
-    std::vector<std::uint32_t> freeSlots;
+    // Free slots, one bit each (set = free), handed out lowest first: tweens started together
+    // then sit together in memory and in the active list's order, however the earlier ones
+    // ended, so a frame streams through the pool instead of jumping about in it.
+    std::vector<std::uint64_t> freeBits;
+    std::size_t freeWord = 0;  // no free bit in the words below this one
+    std::size_t freeCount = 0;
     // Top-level tweens in creation order; kNone marks one that moved into a sequence.
     std::vector<std::uint32_t> active;
     std::unordered_map<std::string, std::uint32_t, tweenpool::StringHash, std::equal_to<>> ids;
     int busy = 0;
     bool needsCompact = false;
+    std::size_t deadTop = 0;  // dead top-level tweens still in `active`
     Ease defaultEase = kDefaultEase;
     std::uint64_t rng = 0x5EED5EEDull;
 
@@ -215,6 +221,8 @@ struct TweenManager::Impl {
     // --- slots (TweenPool.cpp) -----------------------------------------------------------
 
     void Grow();
+    std::uint32_t TakeLowestFree();
+    void Release(std::uint32_t s);
     std::uint32_t Alloc(Kind kind, float duration);
     std::uint32_t AllocTop(Kind kind, float duration);
     void FreeTree(std::uint32_t s);
@@ -239,7 +247,9 @@ struct TweenManager::Impl {
     void CompleteNow(std::uint32_t s, std::uint64_t serial);
     void KillOne(std::uint32_t s, bool complete);
     void Update(double dt, double udt);
-    void UpdateFrom(std::size_t& i, std::size_t n, double dt, double udt);
+    void StepTop(std::uint32_t s, double dt, double udt);
+    void Settle(std::size_t i, std::size_t& out);
+    void UpdateFrom(std::size_t& i, std::size_t n, double dt, double udt, std::size_t* out);
     // Logs a callback or accessor that threw; the tween in slot `s` (if still `serial`) dies.
     void Threw(std::uint32_t s, std::uint64_t serial, const char* what);
 

@@ -272,6 +272,10 @@ void AdsManager::RewardLoad() {
     if (AdNetwork() == AdMobile::MAX && isInit) MaxHelper::PollRewardLoad();
 }
 
+void AdsManager::BannerLoad() {
+    if (AdNetwork() == AdMobile::MAX && isInit) MaxHelper::ReloadBannerIfMissing();
+}
+
 void AdsManager::Init() {
     AdsManager* a = instance();
     if (!a) {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "game/data/Notification.h"
 #include "engine/core/Object.h"
 #include "engine/sdk/DeviceClock.h"
 #include "engine/sequence/Sequence.h"
 #include "engine/serialize/Reflect.h"
+#include "game/data/Notification.h"
 
 namespace engine {
 class Button;
@@ -94,6 +94,8 @@ class AdsManager : public engine::Behaviour {
                                 const std::string& itemId);
     static void InterLoad();
     static void RewardLoad();
+    // The banner again, when it could not load before (the network was away).
+    static void BannerLoad();
     static void Init();
     static void SetStatus(AdType adType, AdEvent adEvent, const std::string& placementName,
                           const std::string& itemId);

@@ -331,6 +331,14 @@ void MaxHelper::ShowRewardedDoNotWait(AdCallback onSuccess, const std::string& p
 
 void MaxHelper::InitBanner() {
     engine::Ref<MaxHelper> ref = this;
+    // Whether a banner is up decides whether a return of the network loads one again.
+    Sdk().Banner.OnAdLoadedEvent += [ref](const std::string&, const engine::sdk::AdInfo&) {
+        if (ref) ref->bannerShown_ = true;
+    };
+    Sdk().Banner.OnAdLoadFailedEvent += [ref](const std::string&, const engine::sdk::ErrorInfo&) {
+        if (ref) ref->bannerShown_ = false;
+    };
+    bannerInitDone_ = true;
     Sdk().Banner.OnAdRevenuePaidEvent +=
         [ref](const std::string& unit, const engine::sdk::AdInfo& info) {
             if (ref) ref->OnAdRevenuePaidEvent(unit, info);
@@ -351,6 +359,11 @@ void MaxHelper::LoadBanner() {
     if (!g_bannerHidden) Sdk().ShowBanner(BannerUnitId);
     if (FirebaseManager* analytics = FirebaseManager::Instance())
         analytics->LogEvent("show_ads_banner");
+}
+
+void MaxHelper::ReloadBannerIfMissing() {
+    MaxHelper* self = instance();
+    if (self && self->bannerInitDone_ && !self->bannerShown_) self->LoadBanner();
 }
 
 void MaxHelper::HideBanner() {

@@ -28,6 +28,8 @@ class MaxHelper : public AdsBase<MaxHelper> {
     // taken over) or a load is on its way.
     static void PollInterLoad();
     static void PollRewardLoad();
+    // Loads the banner again when its first load found no network (the network is back).
+    static void ReloadBannerIfMissing();
     // Takes the banner off the screen and keeps it off (ads removed).
     static void HideBanner();
 
@@ -59,6 +61,7 @@ class MaxHelper : public AdsBase<MaxHelper> {
 
     // Seconds after which a load that got no answer counts as lost.
     static constexpr double kLoadAnswerSeconds = 30.0;
+    bool bannerInitDone_ = false, bannerShown_ = false;
     bool polling_ = false;  // the load comes from a readiness query, not from the ad's flow
     bool interSubscribed_ = false, rewardSubscribed_ = false;
     bool interLoadRequested_ = false, rewardLoadRequested_ = false;

@@ -34,7 +34,7 @@ std::string CurrentLevelText() {
     return stage ? std::to_string(stage->level) : std::string();
 }
 
-void ShowRewardedOrInterstitial(const std::string& placement, std::function<void()> grant,
+bool ShowRewardedOrInterstitial(const std::string& placement, std::function<void()> grant,
                                 std::function<void()> after) {
     const std::string item = CurrentLevelText();
     auto handler = [placement, grant, after](bool video) {
@@ -62,6 +62,9 @@ void ShowRewardedOrInterstitial(const std::string& placement, std::function<void
         AdsManager::ShowVideoReward(handler(true), placement, item);
     else if (AdsManager::InterstitialIsReady())
         AdsManager::ShowInterstitial(handler(false), placement, item, true);
+    else
+        return false;
+    return true;
 }
 
 void ShowInterstitial(const std::string& placement, bool checkReady, bool reportOffline) {

@@ -11,7 +11,8 @@ namespace adreward {
 
 // Shows a rewarded video when one is ready, else an interstitial the player asked for, else
 // nothing (and `after` does not run). `grant` runs on success; `after` runs after every result.
-void ShowRewardedOrInterstitial(const std::string& placement, std::function<void()> grant,
+// False when no ad was ready, so nothing was asked for.
+bool ShowRewardedOrInterstitial(const std::string& placement, std::function<void()> grant,
                                 std::function<void()> after = {});
 
 // Shows an interstitial under the facade's rules. With `checkReady`, nothing happens when none

@@ -178,6 +178,7 @@ void GameUIManager::InternetConnectionHandler(const EventParam& online) {
     }
     if (!AdsManager::InterstitialIsReady()) AdsManager::InterLoad();
     if (!AdsManager::VideoRewaredIsReady()) AdsManager::RewardLoad();
+    AdsManager::BannerLoad();
 }
 
 void GameUIManager::FinishLevelHandler(const EventParam& level) {

@@ -1,12 +1,12 @@
 // The daily reward panel.
 #include "game/ui/UIDailyReward.h"
 
-#include "game/audio/SoundManager.h"
-#include "game/data/DataManager.h"
-#include "game/levelflow/LevelBus.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
+#include "game/audio/SoundManager.h"
+#include "game/data/DataManager.h"
+#include "game/levelflow/LevelBus.h"
 #include "game/services/AdsManager.h"
 
 using engine::UnbiasedClock;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/data/GameData.h"
 #include "engine/sequence/Sequence.h"
 #include "engine/time/UnbiasedClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "game/data/GameData.h"
 #include "game/ui/UICore.h"
 
 // Placed on each day slot; it has no behaviour of its own.
@@ -31,7 +31,8 @@ class UIDailyReward : public UICore {
     std::vector<engine::Ref<engine::GameObject>> lstAmountReward;  // each with a text label
     engine::Ref<engine::GameObject> receiveRewardBtn;
     engine::Ref<engine::GameObject> receiveRewardByAdsBtn;
-    engine::Ref<engine::GameObject> waitingTip;  // shown in the buttons' place while they are hidden
+    engine::Ref<engine::GameObject>
+        waitingTip;  // shown in the buttons' place while they are hidden
     engine::Ref<engine::Text> totalBrainTxt;
     std::shared_ptr<UserData> userData;  // from data load on
 

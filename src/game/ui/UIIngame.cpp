@@ -11,6 +11,8 @@
 #include "game/services/FirebaseManager.h"
 #include "game/services/NotificationManager.h"
 #include "game/ui/AdReward.h"
+#include "game/ui/UIToast.h"
+#include "game/ui/Util.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -211,8 +213,11 @@ void UIIngame::OnWaitWinHandler(const EventParam&) {
 }
 
 void UIIngame::HandleHintWithoutAds() {
+    const bool online = Util::InternetConnection();
+    // The hand already shows the answer's gesture: a hint on top of it is not sold.
+    if (tutorialHandShown_ && online) return ShowHintNotice("Toast_HintTutorial");
     engine::Ref<UIIngame> self(this);
-    adreward::ShowRewardedOrInterstitial(
+    const bool asked = adreward::ShowRewardedOrInterstitial(
         "hint_" + LevelNumber(),
         [self] {
             if (UIIngame* hud = self.get()) hud->GrantHint();
@@ -220,6 +225,16 @@ void UIIngame::HandleHintWithoutAds() {
         [self] {
             if (UIIngame* hud = self.get()) hud->RefreshHintButton();
         });
+    if (asked) return;
+    // A press that shows nothing must still tell the player why; offline, the no-internet
+    // popup offers its retry as well.
+    if (online) return ShowHintNotice("Toast_HintNoAd");
+    ShowHintNotice("Toast_HintOffline");
+    LevelBus::Post(EventID::InternetConnection, false);
+}
+
+void UIIngame::ShowHintNotice(const std::string& key) {
+    UIToast::ShowNotice(engine::Localization::Translate(key));
 }
 
 void UIIngame::GrantHint() {
@@ -272,6 +287,7 @@ void UIIngame::StopHand() {
 
 void UIIngame::HideHand() {
     StopHand();
+    tutorialHandShown_ = false;
     if (engine::GameObject* h = hand.get()) h->SetActive(false);
 }
 
@@ -330,6 +346,7 @@ void UIIngame::ShowTutorialHandler(const EventParam& param) {
     PlaceHand(start);
     if (auto* image = h->GetComponent<engine::UIImage>()) image->color.a = 1;
     h->SetActive(true);
+    tutorialHandShown_ = true;
 
     finishMove = engine::Tweens::NewSequence();
     const size_t n = p.size() - 1;
@@ -363,6 +380,7 @@ void UIIngame::SuggestTouchHintHandler(const EventParam&) {
     if (!h || !hintButton) return;
     const Vector2 anchor = WorldOf(*hintButton->gameObject()) + kSuggestOffset;
     StopHand();
+    tutorialHandShown_ = false;
     PlaceHand(anchor - kSuggestSwing);
     if (auto* image = h->GetComponent<engine::UIImage>()) image->color.a = 1;
     h->SetActive(true);

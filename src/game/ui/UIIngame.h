@@ -72,6 +72,8 @@ class UIIngame : public engine::Behaviour {
     void ForEachRegistration(F&& f);
     void OnDataLoaded();
     void GrantHint();
+    // A short notice (through the toast) of why the bulb showed nothing; `key` is its text key.
+    void ShowHintNotice(const std::string& key);
     void StopHand();
     void HideHand();
     // Places the hand's tip at a world point (the HUD is drawn in screen pixels).
@@ -79,6 +81,7 @@ class UIIngame : public engine::Behaviour {
     engine::Tween MoveHand(engine::Vector2 world, float seconds);
     engine::Tween FadeHand(float alpha, float seconds);
     engine::Vector2 WorldOf(const engine::GameObject& uiObject) const;
+    bool tutorialHandShown_ = false;  // the tutorial hand is demonstrating the level
     // Sets the title for the current stage; ShowTitle re-translates the number it shows.
     void RefreshTitle();
     void ShowTitle();

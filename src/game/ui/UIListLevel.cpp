@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "game/data/DataManager.h"
 #include "game/levelflow/LevelBus.h"
-#include "engine/core/Log.h"
 
 void UIListLevel::Fields(engine::FieldList<UIListLevel>& f) {
     f.Inherit<UICore>();

@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
-#include "game/audio/SoundManager.h"
-#include "game/data/DataManager.h"
-#include "game/foundation/TransformExtend.h"
-#include "game/levelflow/LevelBus.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/world2d/Screen.h"
+#include "game/audio/SoundManager.h"
+#include "game/data/DataManager.h"
+#include "game/foundation/TransformExtend.h"
+#include "game/levelflow/LevelBus.h"
 
 using engine::GameObject;
 using engine::Transform;

@@ -9,7 +9,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "game/foundation/TransformExtend.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/SystemInfo.h"
@@ -21,6 +20,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/world2d/Camera.h"
 #include "engine/world2d/Screen.h"
+#include "game/foundation/TransformExtend.h"
 
 using engine::Log;
 using engine::RectTransform;

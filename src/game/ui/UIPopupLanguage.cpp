@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "game/audio/SoundManager.h"
 #include "game/foundation/EventDispatcher.h"
-#include "engine/core/Log.h"
 
 void UIPopupLanguage::Fields(engine::FieldList<UIPopupLanguage>& f) {
     f.Inherit<UICore>();

@@ -6,7 +6,6 @@
 #include <array>
 #include <limits>
 
-#include "game/audio/SoundManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
+#include "game/audio/SoundManager.h"
 #include "game/ui/UIManager.h"
 
 using engine::Log;

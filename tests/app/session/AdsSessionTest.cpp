@@ -10,16 +10,6 @@ namespace {
 
 using AdsSession = PlayerSessionTest;
 
-// The splash has gone and the daily reward of a first start is put away: the level is in view.
-void ReachLevel(PlayerSession& game) {
-    ASSERT_TRUE(game.WaitUntil([&] { return !game.Active("UI/Splash"); }, 12.0));
-    if (game.WaitShown("UI/Daily/Card/Close", 2.0)) {
-        ASSERT_TRUE(game.Tap("UI/Daily/Card/Close"));
-        ASSERT_TRUE(game.WaitUntil([&] { return !game.Active("UI/Daily/Card"); }, 3.0));
-    }
-    ASSERT_TRUE(game.WaitUntil([] { return MaxHelper::RewardIsReady; }, 10.0));
-}
-
 bool IsAdColour(engine::Color c) {
     // The ad's dark backdrop or its blue body.
     return (c.r < 0.1f && c.g < 0.1f && c.b < 0.15f) || (c.r < 0.3f && c.b > 0.75f);
@@ -45,8 +35,13 @@ TEST_F(AdsSession, ReadinessQueriesLogALoadOnlyWhenOneIsRequested) {
     EXPECT_LE(game->LogCount("Interstitial Load"), 2);
 }
 
-TEST_F(AdsSession, BulbShowsARewardedVideoAboveEverythingAndThenTheHintText) {
-    ReachLevel(*game);
+TEST_F(AdsSession, BulbOnATapLevelShowsARewardedVideoAboveEverythingAndThenTheHintText) {
+    ASSERT_TRUE(game->ReachFirstLevel());
+    // Level 2 (a tap level) before its tutorial hand: the bulb is the player's own.
+    ASSERT_TRUE(game->PlaySolution("Level_1"));
+    ASSERT_TRUE(game->NextLevel());
+    ASSERT_TRUE(game->WaitUntil([] { return MaxHelper::RewardIsReady; }, 10.0));
+    game->Advance(1.0);
     ASSERT_TRUE(game->Tap("UI/Ingame/Top/Hint"));
     ASSERT_TRUE(game->WaitUntil([&] { return game->Active("AdOverlay"); }, 1.0));
     game->Frames(2);

@@ -256,4 +256,85 @@ void PlayerSession::Back() {
     Frames(1);
 }
 
+::testing::AssertionResult PlayerSession::ReachFirstLevel() {
+    if (!WaitUntil([&] { return !Active("UI/Splash"); }, 12.0))
+        return ::testing::AssertionFailure() << "the splash stayed";
+    if (WaitShown("UI/Daily/Card/Close", 2.0)) {
+        if (auto r = Tap("UI/Daily/Card/Close"); !r) return r;
+        if (!WaitUntil([&] { return !Active("UI/Daily/Card") && !Active("UI/Daily/Dim"); }, 3.0))
+            return ::testing::AssertionFailure() << "the daily reward did not close";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult PlayerSession::PlaySolution(const std::string& stage) {
+    std::string error;
+    const std::string json = engine::testing::ReadText(app::SolutionPath(stage));
+    std::optional<app::Solution> solution = app::ParseSolution(json, error);
+    if (!solution) return ::testing::AssertionFailure() << stage << ": " << error;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return ::testing::AssertionFailure() << "no camera";
+    auto screen = [&](const app::SolutionAction& a, size_t i) {
+        if (a.screen) return a.points[i];
+        const engine::Vector3 s3 = cam->WorldToScreenPoint({a.points[i].x, a.points[i].y, 0});
+        return engine::Vector2{s3.x, s3.y};
+    };
+    using Kind = app::SolutionAction::Kind;
+    for (const app::SolutionAction& a : solution->actions) {
+        switch (a.kind) {
+            case Kind::Wait:
+                Advance(a.seconds);
+                break;
+            case Kind::Tap:
+                TapAt(screen(a, 0));
+                break;
+            case Kind::Hold:
+                engine::InputFeed::PointerDown(screen(a, 0));
+                Advance(a.seconds);
+                engine::InputFeed::PointerUp(screen(a, 0));
+                Frames(1);
+                break;
+            case Kind::Drag: {
+                std::vector<engine::Vector2> pts;
+                for (size_t i = 0; i < a.points.size(); ++i)
+                    pts.push_back(screen(a, i));
+                double total = 0;
+                for (size_t i = 1; i < pts.size(); ++i)
+                    total += engine::Vector2::Distance(pts[i - 1], pts[i]);
+                engine::InputFeed::PointerDown(pts.front());
+                const double start = world_->unscaledTime();
+                for (double t = 0; t < 1.0;) {
+                    Frames(1);
+                    t = a.seconds > 0 ? (world_->unscaledTime() - start) / a.seconds : 1.0;
+                    engine::InputFeed::PointerMove(
+                        app::PointAlongPath(pts, std::min(1.0, t) * total));
+                }
+                engine::InputFeed::PointerUp(pts.back());
+                Frames(1);
+                break;
+            }
+            case Kind::Press:
+                if (auto r = Tap(a.object); !r) return r;
+                break;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult PlayerSession::NextLevel() {
+    constexpr const char* kNext = "UI/Victory/Card/Next";
+    if (!WaitShown(kNext, 15.0)) return ::testing::AssertionFailure() << "no victory popup";
+    // The win interstitial comes a moment after the win.
+    Advance(1.5);
+    if (Active("AdOverlay")) {
+        if (!WaitUntil([&] { return Active("AdOverlay/Close"); }, 10.0))
+            return ::testing::AssertionFailure() << "the win ad never offered its close button";
+        if (auto r = Tap("AdOverlay/Close"); !r) return r;
+        if (!WaitUntil([&] { return !Active("AdOverlay"); }, 3.0))
+            return ::testing::AssertionFailure() << "the win ad did not close";
+    }
+    if (!WaitShown(kNext, 3.0)) return ::testing::AssertionFailure() << "victory popup gone";
+    return Tap(kNext);
+}
+
 }  // namespace session_testing

@@ -74,6 +74,14 @@ class PlayerSession {
     void TapAt(engine::Vector2 pixels);
     // The system's back action (Escape).
     void Back();
+    // Through the start screens to the first level: the splash goes, and the daily reward that
+    // opens by itself on a new day is closed by its close button.
+    ::testing::AssertionResult ReachFirstLevel();
+    // Plays the stage's recorded solution through the pointer, as the autoplay does.
+    ::testing::AssertionResult PlaySolution(const std::string& stage);
+    // From a win to the next level: waits for the victory popup, closes a win interstitial by
+    // its close button, and presses next.
+    ::testing::AssertionResult NextLevel();
 
     // --- the log -----------------------------------------------------------------------------
     const engine::LogCapture& log() const { return *log_; }

@@ -155,6 +155,7 @@ TEST_F(DamagedFileTest, AnOverSizeScheduleIsKeptBesideTheNewOne) {
     api.SendNotificationWithExplicitID(
         {"Puzzlewink", "Come back", "icon_0", "icon_1", DeviceClock::Now() + std::chrono::hours(3)},
         "LocalPush", 10001);
+    Notifications::Flush();  // the schedule is written beside the frames
     EXPECT_EQ(ReadText(data / "notifications.json.bad"), huge);
     EXPECT_NE(ReadText(data / Notifications::kFileName).find("Come back"), std::string::npos);
 }

@@ -121,6 +121,30 @@ TEST_F(StandInsTest, ScheduleSurvivesARestartAndADamagedOneIsSetAside) {
     EXPECT_EQ(ReadText(data / "notifications.json.bad"), torn);
 }
 
+// A level win cancels the reminders and schedules them again: one write for that frame, made
+// beside it, with the schedule as the frame left it.
+TEST_F(StandInsTest, ChangesWithinAFrameMakeOneScheduleWrite) {
+    auto& api = Notifications::Sdk();
+    api.Initialize();
+    api.RegisterNotificationChannel({"LocalPush", "Default Channel", "Generic notifications", ""});
+    world->Step();
+    Notifications::Flush();
+    const long long before = Notifications::WritesDone();
+    const auto later = DeviceClock::Now() + std::chrono::hours(30);
+    api.CancelAllScheduledNotifications();
+    api.SendNotificationWithExplicitID({"Puzzlewink", "First", "", "", later}, "LocalPush", 10001);
+    api.SendNotificationWithExplicitID({"Puzzlewink", "Second", "", "", later}, "LocalPush", 10002);
+    world->Step();
+    Notifications::Flush();
+    EXPECT_EQ(Notifications::WritesDone() - before, 1);
+    const std::string file = ReadText(data / "notifications.json");
+    EXPECT_NE(file.find("\"First\""), std::string::npos) << file;
+    EXPECT_NE(file.find("\"Second\""), std::string::npos) << file;
+    world->Step();  // nothing changed: nothing written
+    Notifications::Flush();
+    EXPECT_EQ(Notifications::WritesDone() - before, 1);
+}
+
 TEST_F(StandInsTest, ReviewNeedsTheNetworkAndEndsWhenTheSheetCloses) {
     std::optional<ReviewErrorCode> requested;
     std::shared_ptr<PlayReviewInfo> token;

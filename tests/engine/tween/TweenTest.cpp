@@ -2,6 +2,7 @@
 // targets and ids, time scale, shakes, handles and misbehaving callbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -548,6 +549,61 @@ TEST_F(TweenTest, SetterThrowingMidwayKillsItsTweenAndTheFrameGoesOn) {
     world.Run(2);
     EXPECT_EQ(calls, 3);
     EXPECT_NEAR(after, 5 * kFrame, 1e-5);
+}
+
+// Tweens end, are killed behind and ahead of the frame's cursor and are started from callbacks
+// in the middle of frames, for many frames: every tween still plays to its end, the killed ones
+// never move again, and the pool keeps reusing the same slots instead of growing.
+TEST_F(TweenTest, SlotsFreedDuringFramesAreReusedAndTheTweensOnThemPlayWhole) {
+    constexpr int kFrames = 300, kPerFrame = 40;
+    std::vector<float> values(kFrames * (kPerFrame + 3), -1.0f);  // never reallocated
+    std::vector<Tween> handles(values.size());
+    std::vector<int> lengths(values.size(), 0);
+    std::size_t next = 0;
+    auto start = [&](int frames) {
+        const std::size_t i = next++;
+        values[i] = 0;
+        lengths[i] = frames;
+        handles[i] = FloatTo(values[i], 1, static_cast<float>(frames) * kFrame);
+        return i;
+    };
+    std::vector<std::size_t> killed;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        std::size_t behind = 0;
+        for (int k = 0; k < kPerFrame; ++k) {
+            const std::size_t i = start(2 + (frame * 7 + k * 13) % 9);
+            if (k == kPerFrame / 2) behind = i;
+        }
+        // Near the end of this frame's batch: kills one started before it and one after it in
+        // the frame's order, and starts another one mid-frame.
+        const std::size_t killer = start(3);
+        const std::size_t ahead = start(5);
+        handles[killer].OnUpdate([&, behind, ahead, killer] {
+            handles[behind].Kill();
+            handles[ahead].Kill();
+            handles[killer].OnUpdate({});
+            start(4);
+        });
+        killed.push_back(behind);
+        killed.push_back(ahead);
+        world.Step();
+    }
+    world.Run(12);
+    for (std::size_t i : killed)
+        EXPECT_FALSE(handles[i].IsActive());
+    int whole = 0, stopped = 0;
+    for (std::size_t i = 0; i < next; ++i) {
+        if (std::find(killed.begin(), killed.end(), i) != killed.end()) {
+            stopped += values[i] < 1 ? 1 : 0;
+            continue;
+        }
+        whole += values[i] == 1.0f ? 1 : 0;
+    }
+    EXPECT_EQ(whole, static_cast<int>(next - killed.size()));
+    EXPECT_EQ(stopped, static_cast<int>(killed.size()));
+    // At most about 400 are alive at once: one block of slots holds them all.
+    EXPECT_LE(world.tweens().poolCapacity(), 1024u);
+    EXPECT_EQ(world.tweens().CountActive(), 0);
 }
 
 TEST_F(TweenTest, NullTransformGivesADeadHandleAndAWarning) {

@@ -175,6 +175,7 @@ TEST_F(NotificationManagerTest, RemindersSpeakTheCurrentLanguage) {
 TEST_F(NotificationManagerTest, LaunchClearsRemindersOfEarlierRuns) {
     Start();
     NotificationManager::SetupLocalPush();
+    Notifications::Flush();
     ASSERT_TRUE(std::filesystem::exists(data / "notifications.json"));
     TearDown();
     // Same data folder, a new run: nothing finished yet, nothing pending.

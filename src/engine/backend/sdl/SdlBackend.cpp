@@ -7,12 +7,14 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "engine/backend/posix/DesktopLauncher.h"
 #include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlBatcher.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -24,7 +26,6 @@ namespace engine {
 
 namespace {
 constexpr int kMinWidth = 270, kMinHeight = 480;  // window points
-constexpr int kCircleSegments = 64;
 // While minimised or hidden the loop sleeps in the event queue this long at most per frame: it
 // wakes for the restore at once and otherwise costs nearly nothing, and it still comes round
 // before the sound queued ahead (at most 0.2 s, see SdlAudio) runs dry, so music plays on.
@@ -51,39 +52,7 @@ bool AskedForDriver(const char* name) {
     return wanted && name && SDL_strcasecmp(wanted, name) == 0;
 }
 
-SDL_Color ToSdl(Color c) {
-    auto b = [](float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
-    return {b(c.r), b(c.g), b(c.b), b(c.a)};
-}
 }  // namespace
-
-struct SdlBackend::Gpu {
-    struct Tex {
-        SDL_Texture* texture = nullptr;
-        std::uint32_t version = 0;
-        int w = 1, h = 1;
-    };
-    std::unordered_map<TextureId, Tex> textures;
-    std::uint32_t epoch = 0;
-    struct Text {
-        SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;
-        int lastUse = 0;
-    };
-    std::unordered_map<std::string, Text> texts;
-    int frameNo = 0;
-
-    SDL_BlendMode keepInside{}, keepOutside{}, premultiplied{};
-    std::vector<SDL_Vertex> verts;
-    std::vector<int> indices;
-    SDL_Texture* batchTexture = nullptr;
-    int batchClip = -2;
-    std::vector<int> maskReady;  // group index -> frameNo when maskTex_ holds it
-
-    // Screen pixels (bottom-left origin, list size) to target pixels (top-left, view size).
-    float sx = 1, sy = 1, targetH = 1;
-    SDL_FPoint Map(Vector2 s) const { return {s.x * sx, targetH - s.y * sy}; }
-};
 
 SdlBackend::ViewRect SdlBackend::FitView(int drawableW, int drawableH) {
     ViewRect v;
@@ -156,25 +125,15 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
         b->quadsFile_ = file;
         b->recordQuads_ = true;
     }
-    b->gpu_ = std::make_unique<Gpu>();
-    Gpu& g = *b->gpu_;
-    // dst *= mask alpha; dst *= 1 - mask alpha; premultiplied source-over.
-    g.keepInside = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA,
-                                              SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
-                                              SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    g.keepOutside = SDL_ComposeCustomBlendMode(
-        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    g.premultiplied = SDL_ComposeCustomBlendMode(
-        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    b->batcher_ = std::make_unique<SdlBatcher>(b->renderer_);
+    const SdlBatcher& g = *b->batcher_;
     b->UpdateView();
     b->EnsureTargets();
     // Renderers without custom blending (the software renderer) cannot apply masks on the GPU.
     SDL_Texture* probe =
         SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 1, 1);
-    const bool customBlending = probe && SDL_SetTextureBlendMode(probe, g.keepInside) == 0 &&
-                                SDL_SetTextureBlendMode(probe, g.premultiplied) == 0;
+    const bool customBlending = probe && SDL_SetTextureBlendMode(probe, g.keepInside()) == 0 &&
+                                SDL_SetTextureBlendMode(probe, g.premultiplied()) == 0;
     if (probe) SDL_DestroyTexture(probe);
     if (!customBlending) {
         b->softwareFrames_ = true;
@@ -217,7 +176,7 @@ void SdlBackend::WriteQuads() const {
     }
     std::fprintf(f, "view %d %d clear %d %d %d\n", viewW_, viewH_, lastClear_.r, lastClear_.g,
                  lastClear_.b);
-    for (const RecordedQuad& q : frameQuads_) {
+    for (const SdlBatcher::RecordedQuad& q : frameQuads_) {
         std::fprintf(f, "quad %d %d", q.textureW, q.textureH);
         for (const SDL_Vertex& v : q.corners)
             std::fprintf(f, " %.2f %.2f %.5f %.5f %d %d %d %d", v.position.x, v.position.y,
@@ -228,13 +187,7 @@ void SdlBackend::WriteQuads() const {
 }
 
 void SdlBackend::ReleaseTextures() {
-    if (!gpu_) return;
-    for (auto& [id, t] : gpu_->textures)
-        if (t.texture) SDL_DestroyTexture(t.texture);
-    gpu_->textures.clear();
-    for (auto& [key, t] : gpu_->texts)
-        if (t.texture) SDL_DestroyTexture(t.texture);
-    gpu_->texts.clear();
+    if (batcher_) batcher_->ReleaseTextures();
 }
 
 std::uint32_t SdlBackend::windowId() const {
@@ -302,8 +255,8 @@ bool SdlBackend::EnsureOffscreen() {
         Log::Error(std::string("cannot create the off-screen frame textures: ") + SDL_GetError());
         return false;
     }
-    SDL_SetTextureBlendMode(maskTex_, gpu_->keepInside);
-    SDL_SetTextureBlendMode(scratch_, gpu_->premultiplied);
+    SDL_SetTextureBlendMode(maskTex_, batcher_->keepInside());
+    SDL_SetTextureBlendMode(scratch_, batcher_->premultiplied());
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
     return true;
 }
@@ -435,6 +388,14 @@ void SdlBackend::Draw(const DrawList& list) {
         DrawGpu(list, nullptr);
     }
     SDL_RenderPresent(renderer_);
+    if (stats_.framesDrawn == 0) {
+        // Wall-clock time, so the start-up benchmark can compare it with when it launched us.
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        Log::Info(
+            "[Backend] first present at " +
+            std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) +
+            " ns");
+    }
     ++stats_.framesDrawn;
 }
 
@@ -454,302 +415,21 @@ void SdlBackend::DrawSoftware(const DrawList& list) {
 }
 
 void SdlBackend::DrawGpu(const DrawList& list, SDL_Texture* target) {
-    Gpu& g = *gpu_;
-    ++g.frameNo;
-    if (g.epoch != Textures::epoch()) {
-        ReleaseTextures();
-        g.epoch = Textures::epoch();
-    }
-    g.sx =
-        list.width() > 0 ? static_cast<float>(targetW_) / static_cast<float>(list.width()) : 1.0f;
-    g.sy =
-        list.height() > 0 ? static_cast<float>(targetH_) / static_cast<float>(list.height()) : 1.0f;
-    g.targetH = static_cast<float>(targetH_);
-    g.maskReady.assign(list.maskGroups().size(), 0);
-
-    auto textureOf = [&](TextureId id) -> Gpu::Tex& {
-        Gpu::Tex& t = g.textures[id];
-        const TextureInfo& info = Textures::Info(id);
-        if (!t.texture || t.version != info.version) {
-            const Image& img = Textures::Pixels(id);
-            if (t.texture && (t.w != img.width || t.h != img.height))
-                SDL_DestroyTexture(t.texture), t.texture = nullptr;
-            if (!t.texture) {
-                t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                              SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-                if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-            }
-            if (t.texture) SDL_UpdateTexture(t.texture, nullptr, img.rgba.data(), img.width * 4);
-            ++stats_.uploads;
-            t.version = info.version;
-            t.w = img.width;
-            t.h = img.height;
-        }
-        return t;
-    };
-
-    int quads = 0, batches = 0;
-    auto flush = [&] {
-        if (!g.verts.empty()) {
-            SDL_RenderGeometry(renderer_, g.batchTexture, g.verts.data(),
-                               static_cast<int>(g.verts.size()), g.indices.data(),
-                               static_cast<int>(g.indices.size()));
-            ++batches;
-        }
-        g.verts.clear();
-        g.indices.clear();
-    };
-    // Back to the frame's target: the window's view (a viewport, so the same coordinates work)
-    // or the off-screen frame.
-    const SDL_Rect viewport{view_.x, view_.y, view_.w, view_.h};
-    auto bindFrame = [&] {
-        SDL_SetRenderTarget(renderer_, target);
-        SDL_RenderSetViewport(renderer_, target ? nullptr : &viewport);
-    };
-    auto setClip = [&](int clip) {
-        if (clip == g.batchClip) return;
-        flush();
-        g.batchClip = clip;
-        if (clip < 0 || static_cast<size_t>(clip) >= list.clips().size()) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            return;
-        }
-        const Rect& r = list.clips()[static_cast<size_t>(clip)];
-        const SDL_FPoint a = g.Map({r.xMin(), r.yMax()});
-        const SDL_Rect rect{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
-                            static_cast<int>(std::ceil(r.width * g.sx)),
-                            static_cast<int>(std::ceil(r.height * g.sy))};
-        SDL_RenderSetClipRect(renderer_, &rect);
-    };
-    auto useTexture = [&](SDL_Texture* t) {
-        if (t != g.batchTexture) flush();
-        g.batchTexture = t;
-    };
-    auto pushQuad = [&](const Affine2& toScreen, float u0, float v0, float u1, float v1,
-                        SDL_Color col) {
-        const int base = static_cast<int>(g.verts.size());
-        const Vector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        const float us[4] = {u0, u1, u1, u0},
-                    vs[4] = {v1, v1, v0, v0};  // v grows downwards in textures
-        for (int i = 0; i < 4; ++i)
-            g.verts.push_back({g.Map(toScreen.Apply(corners[i])), col, {us[i], vs[i]}});
-        for (int i : {0, 1, 2, 0, 2, 3})
-            g.indices.push_back(base + i);
-    };
+    SdlBatcher::Target t;
+    t.frame = target;
+    t.scratch = scratch_;
+    t.mask = maskTex_;
+    t.viewport = {view_.x, view_.y, view_.w, view_.h};
+    t.width = targetW_;
+    t.height = targetH_;
+    t.viewOnly = barsCleared_;
     if (recordQuads_ && target == nullptr) frameQuads_.clear();
-    // The quad just pushed, for the window benchmark's floor program (see the header).
-    auto recordLast = [&](int texW, int texH) {
-        if (target != nullptr || g.verts.size() < 4) return;
-        RecordedQuad q;
-        q.textureW = texW;
-        q.textureH = texH;
-        std::copy(g.verts.end() - 4, g.verts.end(), q.corners);
-        frameQuads_.push_back(q);
-    };
-    auto pushDisc = [&](Vector2 centre, float radiusX, float radiusY, const Affine2& toScreen,
-                        SDL_Color col) {
-        const int base = static_cast<int>(g.verts.size());
-        g.verts.push_back({g.Map(toScreen.Apply(centre)), col, {0, 0}});
-        for (int i = 0; i <= kCircleSegments; ++i) {
-            const float a =
-                2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kCircleSegments;
-            const Vector2 p{centre.x + std::cos(a) * radiusX, centre.y + std::sin(a) * radiusY};
-            g.verts.push_back({g.Map(toScreen.Apply(p)), col, {0, 0}});
-            if (i > 0) {
-                g.indices.push_back(base);
-                g.indices.push_back(base + i);
-                g.indices.push_back(base + i + 1);
-            }
-        }
-    };
-
-    auto drawCommand = [&](const DrawCommand& c) {
-        setClip(c.clip);
-        switch (c.kind) {
-            case CommandKind::Quad: {
-                Gpu::Tex& t = textureOf(c.texture);
-                useTexture(t.texture);
-                ++quads;
-                const float w = static_cast<float>(t.w), h = static_cast<float>(t.h);
-                pushQuad(list.ToScreen(c), c.uv.x / w, c.uv.y / h, (c.uv.x + c.uv.width) / w,
-                         (c.uv.y + c.uv.height) / h, ToSdl(c.tint));
-                if (recordQuads_) recordLast(t.w, t.h);
-                break;
-            }
-            case CommandKind::Line: {
-                if (c.payload >= list.lines().size()) break;
-                const LineRun& run = list.lines()[c.payload];
-                if (run.pointCount < 2 ||
-                    run.firstPoint + run.pointCount > list.linePoints().size())
-                    break;
-                useTexture(nullptr);
-                const Affine2 t = list.ToScreen(c.space);
-                std::vector<Vector2> pts(
-                    list.linePoints().begin() + run.firstPoint,
-                    list.linePoints().begin() + run.firstPoint + run.pointCount);
-                if (run.loop) pts.push_back(pts.front());
-                std::vector<float> along(pts.size(), 0.0f);
-                for (size_t i = 1; i < pts.size(); ++i)
-                    along[i] = along[i - 1] + Vector2::Distance(pts[i - 1], pts[i]);
-                const float total = std::max(along.back(), 1e-6f);
-                auto widthAt = [&](size_t i) {
-                    return Mathf::Lerp(run.startWidth, run.endWidth, along[i] / total);
-                };
-                auto colorAt = [&](size_t i) {
-                    return ToSdl(Color::Lerp(run.startColor, run.endColor, along[i] / total));
-                };
-                for (size_t i = 0; i + 1 < pts.size(); ++i) {
-                    const Vector2 a = pts[i], b = pts[i + 1];
-                    const Vector2 n = Vector2{-(b - a).y, (b - a).x}.normalized();
-                    const Vector2 na = n * (widthAt(i) * 0.5f), nb = n * (widthAt(i + 1) * 0.5f);
-                    const int base = static_cast<int>(g.verts.size());
-                    const SDL_Color ca = colorAt(i), cb = colorAt(i + 1);
-                    g.verts.push_back({g.Map(t.Apply(a + na)), ca, {0, 0}});
-                    g.verts.push_back({g.Map(t.Apply(a - na)), ca, {0, 0}});
-                    g.verts.push_back({g.Map(t.Apply(b - nb)), cb, {0, 0}});
-                    g.verts.push_back({g.Map(t.Apply(b + nb)), cb, {0, 0}});
-                    for (int k : {0, 1, 2, 0, 2, 3})
-                        g.indices.push_back(base + k);
-                }
-                // Round joints and caps.
-                for (size_t i = 0; i < pts.size(); ++i) {
-                    const float r = widthAt(i) * 0.5f;
-                    pushDisc(pts[i], r, r, t, colorAt(i));
-                }
-                break;
-            }
-            case CommandKind::Text: {
-                if (c.payload >= list.texts().size()) break;
-                FontService* fonts = FontService::current();
-                const TextRun& run = list.texts()[c.payload];
-                if (!fonts || run.utf8.empty()) break;
-                const Affine2 t = list.ToScreen(c.space);
-                const Vector2 a = t.Apply(run.box.min()), b = t.Apply(run.box.max());
-                const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
-                const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-                // Rasterised at target pixels so text stays sharp on high-DPI screens.
-                const float sizePx = run.fontSize * t.lengthScale() * g.sy;
-                const float wrapPx = run.wrap ? (x1 - x0) * g.sx : 0;
-                std::string key = run.utf8 + '\x1f' + std::to_string(std::lround(sizePx)) + '/' +
-                                  std::to_string(std::lround(wrapPx)) + '/' +
-                                  std::to_string(static_cast<int>(run.align));
-                Gpu::Text& txt = g.texts[key];
-                if (!txt.texture) {
-                    Image img;
-                    if (!fonts->Rasterize(run.utf8, sizePx, wrapPx, run.align, img) || img.empty())
-                        break;
-                    txt.texture =
-                        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                          SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-                    if (!txt.texture) break;
-                    SDL_UpdateTexture(txt.texture, nullptr, img.rgba.data(), img.width * 4);
-                    SDL_SetTextureBlendMode(txt.texture, SDL_BLENDMODE_BLEND);
-                    txt.w = img.width;
-                    txt.h = img.height;
-                }
-                txt.lastUse = g.frameNo;
-                // Box and alignment in screen pixels, the texture one texel per target pixel.
-                const float w = static_cast<float>(txt.w) / g.sx,
-                            h = static_cast<float>(txt.h) / g.sy;
-                float left = x0;
-                if (run.align == HorizontalAlign::Center) left = (x0 + x1 - w) * 0.5f;
-                if (run.align == HorizontalAlign::Right) left = x1 - w;
-                float top = y1;
-                if (run.verticalAlign == VerticalAlign::Middle) top = (y0 + y1 + h) * 0.5f;
-                if (run.verticalAlign == VerticalAlign::Bottom) top = y0 + h;
-                useTexture(txt.texture);
-                pushQuad(Affine2{w, 0, 0, h, left, top - h}, 0, 0, 1, 1, ToSdl(c.tint));
-                if (recordQuads_) recordLast(txt.w, txt.h);
-                break;
-            }
-        }
-    };
-
-    auto renderMask = [&](std::int32_t group) {
-        SDL_SetRenderTarget(renderer_, maskTex_);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
-        if (group >= 0 && static_cast<size_t>(group) < list.maskGroups().size()) {
-            const MaskGroup& mg = list.maskGroups()[static_cast<size_t>(group)];
-            const SDL_Color white{255, 255, 255, 255};
-            g.batchTexture = nullptr;
-            for (std::uint32_t i = mg.first; i < mg.first + mg.count && i < list.masks().size();
-                 ++i) {
-                const MaskRegion& r = list.masks()[i];
-                const Affine2 t = list.ToScreen(r.space) * r.transform;
-                if (r.shape == MaskShape::Rect)
-                    pushQuad(t, 0, 0, 1, 1, white);
-                else
-                    pushDisc({0, 0}, 1, 1, t, white);
-            }
-            flush();
-        }
-    };
-
-    bindFrame();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    const SDL_Color bg = ToSdl(list.clearColor());
-    lastClear_ = bg;
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    if (target || !barsCleared_) {
-        SDL_RenderClear(renderer_);  // the view is the whole target
-    } else {
-        const SDL_Rect all{0, 0, view_.w, view_.h};  // viewport coordinates: the view only
-        SDL_RenderFillRect(renderer_, &all);
-    }
-    g.batchTexture = nullptr;
-    g.batchClip = -2;
-
-    const auto& cmds = list.commands();
-    for (size_t i = 0; i < cmds.size();) {
-        const DrawCommand& c = cmds[i];
-        // The mask passes composite through texture targets; drawn into the window (only when
-        // those textures could not be made) a masked run is drawn as it is.
-        if (c.mask == MaskInteraction::None || !target || !maskTex_ || !scratch_) {
-            drawCommand(c);
-            ++i;
-            continue;
-        }
-        // A run of commands with the same mask: draw them apart, cut them by the mask, then lay
-        // the result over the frame.
-        size_t end = i;
-        while (end < cmds.size() && cmds[end].mask == c.mask && cmds[end].maskGroup == c.maskGroup)
-            ++end;
-        flush();
-        renderMask(c.maskGroup);
-        SDL_SetRenderTarget(renderer_, scratch_);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
-        g.batchTexture = nullptr;
-        g.batchClip = -2;
-        for (size_t k = i; k < end; ++k)
-            drawCommand(cmds[k]);
-        flush();
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetTextureBlendMode(
-            maskTex_, c.mask == MaskInteraction::VisibleInsideMask ? g.keepInside : g.keepOutside);
-        SDL_RenderCopy(renderer_, maskTex_, nullptr, nullptr);
-        bindFrame();
-        SDL_RenderCopy(renderer_, scratch_, nullptr, nullptr);
-        g.batchTexture = nullptr;
-        g.batchClip = -2;
-        i = end;
-    }
-    flush();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    stats_.lastQuads = quads;
-    stats_.lastBatches = batches;
-
-    for (auto it = g.texts.begin(); it != g.texts.end();) {
-        if (g.frameNo - it->second.lastUse > 120) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = g.texts.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    const SdlBatcher::FrameStats frame =
+        batcher_->Draw(list, t, recordQuads_ ? &frameQuads_ : nullptr);
+    stats_.lastQuads = frame.quads;
+    stats_.lastBatches = frame.batches;
+    stats_.uploads = batcher_->uploads();
+    lastClear_ = batcher_->lastClear();
 }
 
 bool SdlBackend::SaveFrame(const std::filesystem::path& png, std::string& error) {

@@ -1,6 +1,6 @@
 // The desktop back-end: an SDL2 portrait window (resizable, high-DPI, vsync, the game's title and
-// icon) that draws the draw list with SDL_Renderer straight into the window, masks through
-// off-screen passes, and feeds mouse input and the back action to InputFeed.
+// icon) that draws the draw list with SDL_Renderer (SdlBatcher) straight into the window, or into
+// an off-screen frame when masks need one, and feeds mouse input and the back action to InputFeed.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/backend/Backend.h"
+#include "engine/backend/sdl/SdlBatcher.h"
 #include "engine/render/SoftwareRaster.h"
 
 #include <SDL_render.h>
@@ -63,7 +64,6 @@ class SdlBackend final : public Backend {
 
   private:
     SdlBackend() = default;
-    struct Gpu;
 
     void UpdateView();
     void EnsureTargets();
@@ -97,14 +97,10 @@ class SdlBackend final : public Backend {
     // With PW_WINDOW_QUADS_FILE set, the textured quads of the last frame drawn are written to
     // that file when the window closes (texture size and the four window-pixel vertices of each),
     // so the benchmark's floor program (bench/window) draws exactly the same quads.
-    struct RecordedQuad {
-        int textureW = 0, textureH = 0;
-        SDL_Vertex corners[4];
-    };
     void WriteQuads() const;
     bool recordQuads_ = false;
     std::string quadsFile_;
-    std::vector<RecordedQuad> frameQuads_;
+    std::vector<SdlBatcher::RecordedQuad> frameQuads_;
     SDL_Color lastClear_{0, 0, 0, 255};  // process CPU seconds when the warm-up frames were done
 
     SDL_Texture* frame_ = nullptr;    // the view of frames with masks (and screenshots)
@@ -113,7 +109,7 @@ class SdlBackend final : public Backend {
     SDL_Texture* softTex_ = nullptr;  // CPU-rastered frames
     int targetW_ = 0, targetH_ = 0;
     int softW_ = 0, softH_ = 0;  // size of softTex_
-    std::unique_ptr<Gpu> gpu_;
+    std::unique_ptr<SdlBatcher> batcher_;
 
     SoftwareRaster raster_;
     Image softFrame_;

@@ -1,0 +1,46 @@
+// The solution check.
+#include "app/lint/LintSolution.h"
+
+#include "app/LintWonFrame.h"
+#include "app/lint/LintFiles.h"
+
+namespace app::lint {
+namespace {
+
+constexpr double kSolutionGrace = 15.0;  // real seconds for the win after the last action
+
+}  // namespace
+
+std::optional<Solution> ReadStageSolution(const std::string& stage,
+                                          std::vector<std::string>& problems) {
+    std::string text, error;
+    if (!ReadText(SolutionPath(stage), text)) {
+        problems.push_back(stage + ": no recorded solution (levels/" + stage + ".solution.json)");
+        return std::nullopt;
+    }
+    std::optional<Solution> solution = ParseSolution(text, error);
+    if (!solution) problems.push_back(stage + ": bad recorded solution: " + error);
+    return solution;
+}
+
+bool CheckSolution(LintWorld& drive, StageData& stage, const Solution& solution,
+                   const LintFrameVisitor& visitor, std::vector<std::string>& problems) {
+    auto problem = [&](const std::string& what) { problems.push_back(stage.name + ": " + what); };
+    if (!drive.Show(stage)) return false;
+    const std::string playError = drive.Play(solution);
+    if (!playError.empty()) {
+        problem("its recorded solution cannot be played: " + playError);
+        return false;
+    }
+    if (!drive.RunUntil([&] { return drive.finished(); }, kSolutionGrace)) {
+        problem("its recorded solution does not finish it");
+        return false;
+    }
+    drive.RunFor(1.0);  // the win animation plays out
+    if (LevelManager* m = drive.manager(); m && m->levelInstance)
+        CheckWonFrame(stage.name, *m->levelInstance->gameObject(), problems);
+    if (visitor) visitor(stage.name, LintMoment::Won);
+    return true;
+}
+
+}  // namespace app::lint

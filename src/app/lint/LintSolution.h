@@ -1,0 +1,23 @@
+// The solution check: the stage's recorded solution, played from a fresh instance through the
+// pointer input, reaches FinishLevel.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Lint.h"
+#include "app/Solution.h"
+#include "app/lint/LintWorld.h"
+
+namespace app::lint {
+
+// The stage's recorded solution, or nothing (with a problem) when it is missing or broken.
+std::optional<Solution> ReadStageSolution(const std::string& stage,
+                                          std::vector<std::string>& problems);
+
+// True when the solution wins the level; the visitor sees the won level.
+bool CheckSolution(LintWorld& drive, StageData& stage, const Solution& solution,
+                   const LintFrameVisitor& visitor, std::vector<std::string>& problems);
+
+}  // namespace app::lint

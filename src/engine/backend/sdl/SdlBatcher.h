@@ -1,0 +1,122 @@
+// Turns a draw list into SDL_Renderer geometry: sprite textures uploaded on first use (and again
+// for a new version), text rasterised once and kept while it is drawn, consecutive quads of one
+// texture and clip sent as one geometry call, and masked runs cut out through off-screen passes
+// that cover only the mask's rectangle on the screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Sprite.h"
+
+#include <SDL_render.h>
+
+namespace engine {
+
+class SdlBatcher {
+  public:
+    // Where a frame goes. `frame` null: the window, through `viewport` (the view inside it);
+    // masked runs then draw unmasked, since only texture targets can composite them.
+    struct Target {
+        SDL_Texture* frame = nullptr;
+        SDL_Texture* scratch = nullptr;  // a masked run before the mask is applied
+        SDL_Texture* mask = nullptr;     // coverage of one mask group
+        SDL_Rect viewport{0, 0, 1, 1};
+        int width = 1, height = 1;  // target pixels
+        bool viewOnly = false;      // the window has bars beside the view: clear the view alone
+    };
+    // A textured quad as drawn, for the window benchmark's floor program.
+    struct RecordedQuad {
+        int textureW = 0, textureH = 0;
+        SDL_Vertex corners[4];
+    };
+    struct FrameStats {
+        int quads = 0;    // sprite quads
+        int batches = 0;  // geometry calls
+    };
+
+    explicit SdlBatcher(SDL_Renderer* renderer);
+    ~SdlBatcher();
+    SdlBatcher(const SdlBatcher&) = delete;
+    SdlBatcher& operator=(const SdlBatcher&) = delete;
+
+    // Draws `list` into `target`. With `record`, the textured quads drawn into the window are
+    // appended to it.
+    FrameStats Draw(const DrawList& list, const Target& target,
+                    std::vector<RecordedQuad>* record = nullptr);
+    // Frees every uploaded texture (sprites and texts); they are made again on their next use.
+    void ReleaseTextures();
+
+    // dst *= mask alpha; dst *= 1 - mask alpha; premultiplied source-over.
+    SDL_BlendMode keepInside() const { return keepInside_; }
+    SDL_BlendMode keepOutside() const { return keepOutside_; }
+    SDL_BlendMode premultiplied() const { return premultiplied_; }
+    long long uploads() const { return uploads_; }
+    // The clear colour of the last frame drawn.
+    SDL_Color lastClear() const { return lastClear_; }
+
+  private:
+    struct Tex {
+        SDL_Texture* texture = nullptr;
+        std::uint32_t version = 0;
+        int w = 1, h = 1;
+    };
+    struct Text {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        int lastUse = 0;
+    };
+
+    // Screen pixels (bottom-left origin, list size) to target pixels (top-left, view size).
+    SDL_FPoint Map(Vector2 s) const { return {s.x * sx_, targetH_ - s.y * sy_}; }
+    Tex& TextureOf(TextureId id);
+    void Flush();
+    void BindFrame();
+    // Selects the list's clip `clip` (< 0: none), within the mask pass's rectangle while one
+    // runs. False when nothing of it can show.
+    bool SetClip(int clip);
+    void ResetBatch();
+    void UseTexture(SDL_Texture* t);
+    void PushQuad(const Affine2& toScreen, float u0, float v0, float u1, float v1, SDL_Color col);
+    void PushDisc(Vector2 centre, float radiusX, float radiusY, const Affine2& toScreen,
+                  SDL_Color col);
+    void RecordLast(int texW, int texH);
+    void DrawCommand(const engine::DrawCommand& c);
+    void DrawLine(const engine::DrawCommand& c);
+    void DrawText(const engine::DrawCommand& c);
+    // The target pixels a mask group covers, grown to whole pixels; empty when it covers none.
+    SDL_Rect MaskBounds(std::int32_t group) const;
+    void RenderMask(std::int32_t group, const SDL_Rect& area);
+    // Fills `area` of the current target with transparent black.
+    void ClearArea(const SDL_Rect& area);
+    void DrawMaskedRun(std::size_t first, std::size_t end);
+    void ExpireTexts();
+
+    SDL_Renderer* renderer_;
+    SDL_BlendMode keepInside_{}, keepOutside_{}, premultiplied_{};
+    std::unordered_map<TextureId, Tex> textures_;
+    std::uint32_t epoch_ = 0;
+    std::unordered_map<std::string, Text> texts_;
+    int frameNo_ = 0;
+    long long uploads_ = 0;
+    SDL_Color lastClear_{0, 0, 0, 255};
+
+    // The frame being drawn.
+    const DrawList* list_ = nullptr;
+    Target target_;
+    std::vector<RecordedQuad>* record_ = nullptr;
+    FrameStats stats_;
+    float sx_ = 1, sy_ = 1, targetH_ = 1;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    int batchClip_ = -2;
+    bool clipEmpty_ = false;
+    bool inPass_ = false;  // drawing a masked run into the scratch texture
+    SDL_Rect passArea_{};  // the mask pass's rectangle, target pixels
+};
+
+}  // namespace engine
