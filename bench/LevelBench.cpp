@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "GameScene.h"
+#include "engine/sdk/Notifications.h"
 #include "game/data/DataManager.h"
 #include "game/foundation/EventDispatcher.h"
 #include "game/levelflow/GameCoreManager.h"
@@ -96,5 +97,50 @@ void BM_WinHandleSave1000Stages(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WinHandleSave1000Stages)->Unit(benchmark::kMillisecond);
+
+// A level win in the game scene as the player meets it: the win is posted, then the frames up to
+// the victory popup run (the HUD reschedules the reminders, the stage is saved). The longest of
+// those frames is reported with the player's own save timed apart: the reminders' schedule is
+// written beside the frames, once per win.
+void BM_WinFramesGameScene(benchmark::State& state) {
+    GameScene scene("Level_2");
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    DataManager* data = DataManager::Instance();
+    double longest = 0, saveSeconds = 0;
+    long long writes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EventDispatcher::Instance()->PostEvent(EventID::InitLevel);  // clears the win flag
+        engine::sdk::Notifications::Flush();
+        const long long before = engine::sdk::Notifications::WritesDone();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        EventDispatcher::Instance()->PostEvent(EventID::OnCheckLevelPass);
+        double frame =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        frame += scene.TimedStep();  // the win frame itself
+        for (int i = 0; i < 10; ++i)
+            longest = std::max(longest, scene.TimedStep());
+        longest = std::max(longest, frame);
+        state.PauseTiming();
+        engine::sdk::Notifications::Flush();
+        writes += engine::sdk::Notifications::WritesDone() - before;
+        const auto saveStart = std::chrono::steady_clock::now();
+        data->Save();
+        saveSeconds = std::max(
+            saveSeconds,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count());
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_ms"] = longest * 1000.0;
+    state.counters["save_ms"] = saveSeconds * 1000.0;
+    state.counters["frame_minus_save_ms"] = std::max(0.0, longest - saveSeconds) * 1000.0;
+    state.counters["schedule_writes_per_win"] =
+        static_cast<double>(writes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WinFramesGameScene)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -16,7 +16,8 @@
 #
 # A last run hides the game's window (Xvfb has no window manager to minimise it: x11-map.py
 # unmaps it) and reads the process's CPU from /proc over ten seconds.
-#   bash bench/window/measure-window.sh [BUILD_DIR]     (FRAMES=720, RUNS=3 by default)
+#   bash bench/window/measure-window.sh [BUILD_DIR]     (FRAMES=720, RUNS=3 by default;
+#   WINDOW_FRAMES="magnifier" and SIZES="540x960" pick rows)
 set -euo pipefail
 build=${1:-build/release}
 frames=${FRAMES:-720}
@@ -50,7 +51,7 @@ prepare() {
 
 printf '%-10s %-10s %6s %10s %14s %15s %7s\n' frame size quads masked "game ms/frame" \
     "floor ms/frame" ratio
-for frame in popup level magnifier; do
+for frame in ${WINDOW_FRAMES:-popup level magnifier}; do
 for size in $sizes; do
     tmp=$(mktemp -d)
     game="" floor=""

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/LintTargets.h"
+#include "app/LintTextFit.h"
 #include "app/lint/LintArt.h"
 #include "app/lint/LintDecoys.h"
 #include "app/lint/LintFiles.h"
@@ -62,6 +63,7 @@ void CheckPlay(engine::World& world, const std::vector<std::string>& names,
         return;
     }
     drive.RunFor(1.0);  // the game's own first level settles
+    CheckTextsFit(world, names, problems);
     StagesAsset& stages = *DataManager::stagesAsset();
     for (const std::string& name : names) {
         auto it = std::find_if(stages.list.begin(), stages.list.end(),

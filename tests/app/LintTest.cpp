@@ -90,6 +90,17 @@ class FixtureContent {
             return;
         }
     }
+    // Replaces one language's cell of a text row (column index, English = 1).
+    void SetText(const std::string& key, int column, const std::string& text) {
+        DropText(key, column);
+        for (std::string& row : texts_) {
+            if (!row.starts_with(key + ",")) continue;
+            size_t at = 0;
+            for (int c = 0; c < column; ++c)
+                at = row.find(',', at) + 1;
+            row.insert(at, text);
+        }
+    }
     // Writes the catalogue and the texts; a stage named here without AddStage has no files.
     void Finish(const std::vector<std::string>& extraStages = {}) {
         std::string list = "{\"list\": [";
@@ -158,10 +169,15 @@ TEST(LintTest, FindsEachPlantedFaultOnItsOwnStage) {
         return ReplaceAll(t, "\"hideAnim\": [\n        \"KiteString/KiteRig\"\n      ]",
                           "\"hideAnim\": []");
     });
+    content.AddStage("Wordy", "Level_1");
+    std::string essay;
+    for (int i = 0; i < 12; ++i)
+        essay += "The striped watermelon is the biggest fruit on the whole table. ";
+    content.SetText("Win_Wordy", 2, essay);  // Vietnamese
     content.Finish({"NoTemplate"});
 
     const app::LintReport report = app::LintCatalogue();
-    EXPECT_EQ(report.stages, 11);
+    EXPECT_EQ(report.stages, 12);
     std::string all;
     for (const std::string& p : report.problems)
         all += p + "\n";
@@ -184,6 +200,9 @@ TEST(LintTest, FindsEachPlantedFaultOnItsOwnStage) {
          "from Snowman (a drop away must count anywhere a player would put it)"},
         {"KiteString",
          "KiteString: won frame still shows KiteRig, which carried the collected Kite"},
+        {"Wordy",
+         "Wordy: text Win_Wordy (Vietnamese) shrinks to 32.0 in the victory popup (readable: "
+         "33.0) at 1080 x 1920"},
         {"TinyPresent",
          "TinyPresent: magnifier target PartySpot is smaller than 0.40 world units from its "
          "centre; the lens would have to sit on it to the pixel"},

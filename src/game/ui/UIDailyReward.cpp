@@ -8,6 +8,7 @@
 #include "game/data/DataManager.h"
 #include "game/levelflow/LevelBus.h"
 #include "game/services/AdsManager.h"
+#include "game/ui/AdReward.h"
 
 using engine::UnbiasedClock;
 
@@ -29,6 +30,8 @@ PW_REGISTER_COMPONENT(UIDayReward);
 PW_REGISTER_COMPONENT(UIDailyReward);
 PW_SCENE_ACTION(UIDailyReward, "AddBrainPoint",
                 [](UIDailyReward& d, bool byAds) { d.AddBrainPoint(byAds); });
+PW_SCENE_ACTION(UIDailyReward, "AddBrainPointByAd",
+                [](UIDailyReward& d) { d.AddBrainPointByAd(); });
 PW_SCENE_ACTION(UIDailyReward, "ShowHideDailyReward",
                 [](UIDailyReward& d) { d.ShowHideDailyReward(); });
 
@@ -195,6 +198,14 @@ void UIDailyReward::AddBrainPoint(bool isReceiveByAds) {
             if (UIDailyReward* d = self.get(); d && d->enabled()) d->Hide();
         },
         true);
+}
+
+void UIDailyReward::AddBrainPointByAd() {
+    if (!userData || userData->isReceivedDailyReward()) return;
+    engine::Ref<UIDailyReward> self(this);
+    adreward::ShowRewardedOrInterstitial("daily_reward", [self] {
+        if (UIDailyReward* d = self.get()) d->AddBrainPoint(true);
+    });
 }
 
 void UIDailyReward::ShowHideDailyReward() {

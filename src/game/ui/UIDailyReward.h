@@ -46,6 +46,8 @@ class UIDailyReward : public UICore {
 
     // The claim: adds the slot's brain points (doubled when `isReceiveByAds`), saves, closes.
     void AddBrainPoint(bool isReceiveByAds);
+    // The double claim: a rewarded video (or an interstitial in its place) pays for it.
+    void AddBrainPointByAd();
     void ShowHideDailyReward();
     void SetupDataDailyReward();
     void UpdateIndexReward();

@@ -2,6 +2,7 @@
 // for hints and the daily reward, and they stand above everything while they are up.
 #include "PlayerSession.h"
 
+#include "engine/core/World.h"
 #include "game/services/AdsManager.h"
 #include "game/services/MaxHelper.h"
 
@@ -63,6 +64,35 @@ TEST_F(AdsSession, BulbOnATapLevelShowsARewardedVideoAboveEverythingAndThenTheHi
     EXPECT_FALSE(game->TextOf("UI/HintPopup/Card/Text").empty());
     EXPECT_TRUE(game->Tap("UI/HintPopup/Card/Close"));
     EXPECT_TRUE(game->WaitUntil([&] { return !game->Active("UI/HintPopup/Card"); }, 3.0));
+}
+
+TEST_F(AdsSession, WinInterstitialFromTheFourthLevelOnStandsAboveTheVictoryPopupAndClosesCleanly) {
+    ASSERT_TRUE(game->ReachFirstLevel());
+    for (const char* stage : {"Level_1", "Level_2"}) {
+        ASSERT_TRUE(game->PlaySolution(stage));
+        ASSERT_TRUE(game->NextLevel());
+        // The level rule: no interstitial after the first levels.
+        EXPECT_EQ(game->LogCount("Interstitial Show"), 0) << stage;
+    }
+    // Winning level 3 makes level 4 current: the first automatic interstitial of the run
+    // passes the time rule and comes 1.2 s after the win, over the victory popup.
+    ASSERT_TRUE(game->PlaySolution("Level_3"));
+    ASSERT_TRUE(game->WaitShown("UI/Victory/Card/Next", 10.0));
+    ASSERT_TRUE(game->WaitUntil([&] { return game->Active("AdOverlay"); }, 2.0));
+    game->Frames(2);
+    const engine::Vector2 next = *game->ScreenPoint("UI/Victory/Card/Next");
+    EXPECT_EQ(game->UiAt(next).rfind("AdOverlay", 0), 0u) << game->UiAt(next);
+    EXPECT_TRUE(IsAdColour(game->PixelAt(next)));
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    ASSERT_TRUE(game->WaitUntil([&] { return game->Active("AdOverlay/Close"); }, 8.0));
+    ASSERT_TRUE(game->Tap("AdOverlay/Close"));
+    ASSERT_TRUE(game->WaitUntil([&] { return !game->Active("AdOverlay"); }, 2.0));
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_TRUE(game->LogHas("Interstitial Success level_3 4"));
+    // The victory popup is in front again and its button works.
+    ASSERT_TRUE(game->Tap("UI/Victory/Card/Next"));
+    EXPECT_TRUE(game->WaitUntil([&] { return !game->Active("UI/Victory/Card"); }, 3.0));
+    EXPECT_TRUE(game->LogHas("INIT Level_4"));
 }
 
 }  // namespace

@@ -10,16 +10,29 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 
-// The game's font: Comfortaa Bold (fonts-comfortaa), rounded and friendly, with Latin,
-// Vietnamese and Cyrillic; DejaVu Sans (fonts-dejavu-core) when it is not installed.
+// The game's font: Comfortaa Bold (fonts-comfortaa), rounded and friendly, with Latin and
+// Vietnamese; DejaVu Sans (fonts-dejavu-core) when it is not installed.
 constexpr const char* kFontPaths[] = {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+// Comfortaa's Cyrillic has Latin-looking shapes (its "кг" reads as "kz"), so Cyrillic text is
+// set in PT Sans Bold (fonts-paratype), drawn for Russian; the game's font when it is missing.
+constexpr const char* kCyrillicFontPaths[] = {"/usr/share/fonts/truetype/paratype/PTS75F.ttf",
+                                              kFontPaths[0], kFontPaths[1]};
+
+// Whether UTF-8 text holds a Cyrillic letter (U+0400..U+04FF: lead bytes 0xD0..0xD3).
+bool HasCyrillic(std::string_view utf8) {
+    for (unsigned char c : utf8)
+        if (c >= 0xD0 && c <= 0xD3) return true;
+    return false;
+}
 
 // Copies any SDL surface into an RGBA image.
 bool SurfaceToImage(SDL_Surface* src, Image& out, std::string& error) {
@@ -92,13 +105,13 @@ class SdlFontService final : public FontService {
         ready_ = true;
     }
     ~SdlFontService() override {
-        for (auto& [size, font] : fonts_)
+        for (auto& [key, font] : fonts_)
             if (font) TTF_CloseFont(font);
         if (ready_) TTF_Quit();
     }
 
     Vector2 Measure(std::string_view utf8, float sizePx, float wrapWidthPx) override {
-        TTF_Font* font = FontFor(sizePx);
+        TTF_Font* font = FontFor(sizePx, HasCyrillic(utf8));
         if (!font) return EstimateTextSize(utf8, sizePx, wrapWidthPx);
         if (utf8.empty()) return {};
         const std::string text(utf8);
@@ -117,7 +130,7 @@ class SdlFontService final : public FontService {
 
     bool Rasterize(std::string_view utf8, float sizePx, float wrapWidthPx, HorizontalAlign align,
                    Image& out) override {
-        TTF_Font* font = FontFor(sizePx);
+        TTF_Font* font = FontFor(sizePx, HasCyrillic(utf8));
         if (!font || utf8.empty()) return false;
         TTF_SetFontWrappedAlign(font, align == HorizontalAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                       : align == HorizontalAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
@@ -142,12 +155,19 @@ class SdlFontService final : public FontService {
         return s;
     }
 
-    TTF_Font* FontFor(float sizePx) {
+    TTF_Font* FontFor(float sizePx, bool cyrillic) {
         if (!ready_ || !(sizePx >= 1)) return nullptr;
         const int size = std::min(static_cast<int>(std::lround(sizePx)), 512);
-        auto it = fonts_.find(size);
+        const std::pair<bool, int> key{cyrillic, size};
+        auto it = fonts_.find(key);
         if (it != fonts_.end()) return it->second;
         TTF_Font* font = nullptr;
+        if (cyrillic) {
+            for (const char* path : kCyrillicFontPaths)
+                if ((font = TTF_OpenFont(path, size))) break;
+            fonts_[key] = font;
+            return font;
+        }
         for (const char* path : kFontPaths)
             if ((font = TTF_OpenFont(path, size))) break;
         if (!font && !warnedFont_) {
@@ -155,13 +175,13 @@ class SdlFontService final : public FontService {
             Log::Warning(std::string("[Text] cannot open the font ") + kFontPaths[0] + " (" +
                          TTF_GetError() + "); install fonts-comfortaa. Text is not drawn");
         }
-        fonts_[size] = font;
+        fonts_[key] = font;
         return font;
     }
 
     bool ready_ = false;
     bool warnedFont_ = false, warnedRender_ = false;
-    std::map<int, TTF_Font*> fonts_;
+    std::map<std::pair<bool, int>, TTF_Font*> fonts_;  // (Cyrillic face, size) -> font
 };
 
 }  // namespace

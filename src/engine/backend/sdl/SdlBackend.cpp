@@ -376,13 +376,11 @@ void SdlBackend::Draw(const DrawList& list) {
         DrawSoftware(list);
         SDL_RenderCopy(renderer_, softTex_, nullptr, &dst);
     } else if (masked && EnsureOffscreen()) {
-        // Masks cut a run out of an off-screen copy, so the whole frame is drawn off-screen.
+        // A masked run is cut out in the scratch and mask textures and laid straight over the
+        // window's view: the rest of the frame needs no off-screen copy.
         ++stats_.offscreenFrames;
-        DrawGpu(list, frame_);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderSetViewport(renderer_, nullptr);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, frame_, nullptr, &dst);
+        frameInTarget_ = false;
+        DrawGpu(list, nullptr);
     } else {
         frameInTarget_ = false;  // (masks without their textures are drawn unmasked)
         DrawGpu(list, nullptr);

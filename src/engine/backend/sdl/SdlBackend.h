@@ -1,6 +1,7 @@
 // The desktop back-end: an SDL2 portrait window (resizable, high-DPI, vsync, the game's title and
 // icon) that draws the draw list with SDL_Renderer (SdlBatcher) straight into the window, or into
-// an off-screen frame when masks need one, and feeds mouse input and the back action to InputFeed.
+// an off-screen frame for screenshots (masked runs go through scratch textures), and feeds mouse
+// input and the back action to InputFeed.
 #pragma once
 
 #include <cstdint>
@@ -103,7 +104,7 @@ class SdlBackend final : public Backend {
     std::vector<SdlBatcher::RecordedQuad> frameQuads_;
     SDL_Color lastClear_{0, 0, 0, 255};  // process CPU seconds when the warm-up frames were done
 
-    SDL_Texture* frame_ = nullptr;    // the view of frames with masks (and screenshots)
+    SDL_Texture* frame_ = nullptr;    // a frame drawn again off-screen for a screenshot
     SDL_Texture* scratch_ = nullptr;  // a masked run before the mask is applied
     SDL_Texture* maskTex_ = nullptr;  // coverage of one mask group
     SDL_Texture* softTex_ = nullptr;  // CPU-rastered frames

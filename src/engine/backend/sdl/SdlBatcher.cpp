@@ -85,11 +85,11 @@ SdlBatcher::FrameStats SdlBatcher::Draw(const DrawList& list, const Target& targ
     ResetBatch();
 
     const auto& cmds = list.commands();
-    const bool canMask = target.frame && target.mask && target.scratch;
+    const bool canMask = target.mask && target.scratch;
     for (std::size_t i = 0; i < cmds.size();) {
         const engine::DrawCommand& c = cmds[i];
-        // Drawn into the window (only when the off-screen textures could not be made) a masked
-        // run is drawn as it is.
+        // Without the scratch and mask textures (they could not be made) a masked run is drawn
+        // as it is.
         if (c.mask == MaskInteraction::None || !canMask) {
             DrawCommand(c);
             ++i;

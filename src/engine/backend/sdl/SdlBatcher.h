@@ -18,8 +18,9 @@ namespace engine {
 
 class SdlBatcher {
   public:
-    // Where a frame goes. `frame` null: the window, through `viewport` (the view inside it);
-    // masked runs then draw unmasked, since only texture targets can composite them.
+    // Where a frame goes. `frame` null: the window, through `viewport` (the view inside it).
+    // Masked runs need `scratch` and `mask` (textures of the view's size); without them they are
+    // drawn unmasked.
     struct Target {
         SDL_Texture* frame = nullptr;
         SDL_Texture* scratch = nullptr;  // a masked run before the mask is applied
