@@ -34,9 +34,9 @@ WallTime FromSeconds(long long s) {
     return WallTime(std::chrono::seconds(s));
 }
 
-// Times as seconds since 1970 must convert to the clock's units without overflow: about 3,000
-// years either way is far more than a reminder needs.
-constexpr long long kMaxSeconds = 100'000'000'000LL;
+// Times as seconds since 1970 must convert to the clock's nanoseconds without overflow, which
+// holds for about 285 years either way: far more than a reminder needs.
+constexpr long long kMaxSeconds = 9'000'000'000LL;
 
 // An integer member within [low, high]; a fraction, a text or a value out of range is damage.
 long long WholeNumber(const nlohmann::json& j, const char* key, long long low, long long high) {
