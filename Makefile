@@ -11,7 +11,7 @@ PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbe
 # The browser build and its test (README, "In the browser" says why each is there).
 WEB_PACKAGES := emscripten node-acorn nodejs chromium brotli python3 librsvg2-bin fonts-dejavu-core \
                 nlohmann-json3-dev libfmt-dev libcli11-dev \
-                fonts-comfortaa
+                fonts-comfortaa lame pngquant
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Port of `make web-serve` (127.0.0.1 only).
 WEB_PORT ?= 8613
@@ -75,7 +75,9 @@ web-serve: web
 web-test: web
 	@node web/test/play.mjs
 
-# Sizes, throttled first-level time and frame times of the page (figures in the README).
+# Every goal of the page next to its measured figure: sizes, the first picture and the first
+# playable level on throttled networks, a first visit's downloads, frames at 4x CPU throttling
+# (figures in the README).
 web-measure: web
 	@node web/test/measure.mjs
 

@@ -1,18 +1,74 @@
 #!/usr/bin/env python3
-"""Assembles the page in the output folder: copies the page files, stamps the service worker
-with a hash of this build's files and the list of its level packs, and writes a Brotli copy (.br)
-of every file for the server."""
+"""Assembles the page in the output folder: copies the page files and the game's font, stamps the
+page with the game's splash (its picture and texts, from the content) and the list of start files
+with their sizes, stamps the service worker with a hash of this build's files and the list of its
+level packs, and writes a Brotli copy (.br) of every file for the server."""
 import argparse
+import csv
 import hashlib
+import html
 import json
 import os
 import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import splash_picture  # noqa: E402
+
 PAGE_FILES = ["index.html", "manifest.webmanifest"]
-BUILD_FILES = ["puzzlewink.js", "puzzlewink.wasm", "puzzlewink.data", "packs/start.pack", "icon-192.png",
-               "icon-512.png"]
+# What the page's loader fetches at once (the code, the module, the packed data, the start-up
+# pictures and the font): their sizes give the splash's bar its length.
+START_FILES = ["puzzlewink.js", "puzzlewink.wasm", "puzzlewink.data", "packs/start.pack", "fonts/game.ttf"]
+BUILD_FILES = ["puzzlewink.js", "puzzlewink.wasm", "puzzlewink.data", "packs/start.pack", "fonts/game.ttf",
+               "icon-192.png", "icon-512.png"]
+# The splash panel's mascot is drawn at this size (reference pixels) and scale (pixels per unit).
+SPLASH_SIZE, SPLASH_PPU = 820, 240
+
+
+def splash_look(content):
+    """The first skeleton the game's splash panel shows, from the scene files."""
+    for folder, _, files in sorted(os.walk(os.path.join(content, "scenes"))):
+        for name in sorted(files):
+            if not name.endswith(".json") or "Sandbox" in name:
+                continue
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                found = find_component(json.load(f), "UISplash")
+            if found and found.get("listAsset"):
+                return found["listAsset"][0]
+    sys.exit("finish_build: no scene has a UISplash with a listAsset")
+
+
+def find_component(node, kind):
+    if isinstance(node, dict):
+        if node.get("type") == kind:
+            return node
+        node = list(node.values())
+    if isinstance(node, list):
+        for item in node:
+            found = find_component(item, kind)
+            if found:
+                return found
+    return None
+
+
+def english(content, key):
+    """The English text of a key of the UI table."""
+    with open(os.path.join(content, "Localization", "UI.csv"), encoding="utf-8", newline="") as f:
+        for row in csv.DictReader(f):
+            if row.get("Key") == key:
+                return row["English"]
+    sys.exit(f"finish_build: the UI table has no {key}")
+
+
+def stamp_page(page, content, out, cache):
+    picture = splash_picture.splash_svg(content, splash_look(content), SPLASH_SIZE, SPLASH_PPU)
+    start = [{"url": name, "bytes": os.path.getsize(os.path.join(out, name))} for name in START_FILES]
+    page = page.replace("__SPLASH_PICTURE__", picture)
+    page = page.replace("__SPLASH_TAGLINE__", html.escape(english(content, "Loading")))
+    page = page.replace("__ROTATE_TEXT__", html.escape(english(content, "RotatePhone")))
+    page = page.replace("__START_FILES__", json.dumps(start))
+    return page.replace("__CACHE__", cache)
 
 
 def main():
@@ -20,9 +76,13 @@ def main():
     ap.add_argument("--source", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--brotli", default="brotli")
+    ap.add_argument("--font", required=True, help="the game's font (TrueType)")
+    ap.add_argument("--content", required=True)
     args = ap.parse_args()
     for name in PAGE_FILES:
         shutil.copyfile(os.path.join(args.source, name), os.path.join(args.out, name))
+    os.makedirs(os.path.join(args.out, "fonts"), exist_ok=True)
+    shutil.copyfile(args.font, os.path.join(args.out, "fonts", "game.ttf"))
     cached = PAGE_FILES + BUILD_FILES
     pack_dir = os.path.join(args.out, "packs")
     # The level packs: kept by the worker as they come (start.pack is a start-up file).
@@ -37,8 +97,14 @@ def main():
             digest.update(name.encode() + b"\0" + f.read())
     with open(os.path.join(args.source, "sw.js"), encoding="utf-8") as f:
         worker = f.read()
+    build = digest.hexdigest()[:16]
+    index_path = os.path.join(args.out, "index.html")
+    with open(index_path, encoding="utf-8") as f:
+        page = stamp_page(f.read(), args.content, args.out, "puzzlewink-" + build)
+    with open(index_path, "w", encoding="utf-8") as f:
+        f.write(page)
     # "./" is the page itself: navigations to the folder are answered from the cache.
-    worker = worker.replace("__BUILD__", digest.hexdigest()[:16])
+    worker = worker.replace("__BUILD__", build)
     worker = worker.replace("__FILES__", json.dumps(["./"] + cached))
     worker = worker.replace("__PACKS__", json.dumps(packs))
     with open(os.path.join(args.out, "sw.js"), "w", encoding="utf-8") as f:

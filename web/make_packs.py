@@ -18,15 +18,23 @@ Writes:
                           so decoding them overlaps the rest of the download
   <packs>/<Stage>.pack    a level's sprites
   <index>                 {"Level_3": {"file": "packs/Level_3.pack", "bytes": N}, ...}
+With --pngquant, the pictures are shipped quantised to a palette (at a quality floor that keeps them
+looking the same on a phone; a picture that cannot meet it, or that the tool rejects, ships as it
+was baked): flat vector art loses about 60 % of its bytes that way, which is most of what a first
+visit downloads. The quantised copies are kept in --cache, keyed by the bake's bytes, so a rebuild
+only quantises what changed. The desktop build keeps the bakes as they are.
+
 A pack is "PWP1", the header's length (u32, little-endian), a JSON header
 [{"path": "/build/sprites/...", "size": N}, ...], then the files' bytes in header order.
 """
 import argparse
+import hashlib
 import json
 import os
 import re
 import shutil
 import struct
+import subprocess
 import sys
 from collections import Counter
 
@@ -136,12 +144,44 @@ def shared_sprites(content, level_files):
     return named
 
 
-def write_pack(path, files):
-    """files: [(page path, file on disk)]"""
+class Quantizer:
+    """Palette copies of the bakes through pngquant, cached by the bake's contents."""
+
+    def __init__(self, tool, cache):
+        self.tool, self.cache = tool, cache
+        os.makedirs(cache, exist_ok=True)
+
+    def __call__(self, data):
+        key = hashlib.sha256(data).hexdigest()
+        cached = os.path.join(self.cache, key + ".png")
+        kept = os.path.join(self.cache, key + ".keep")  # the tool could not do better
+        if os.path.isfile(cached):
+            with open(cached, "rb") as f:
+                return f.read()
+        if os.path.isfile(kept):
+            return data
+        # pngquant reads the picture from stdin and writes the palette copy to stdout; a
+        # picture it cannot bring above the quality floor exits non-zero and ships unchanged.
+        run = subprocess.run([self.tool, "--quality=70-100", "--speed=3", "--strip", "-"],
+                             input=data, capture_output=True)
+        out = run.stdout
+        if run.returncode != 0 or not out.startswith(b"\x89PNG") or len(out) >= len(data):
+            open(kept, "wb").close()
+            return data
+        with open(cached + ".tmp", "wb") as f:
+            f.write(out)
+        os.replace(cached + ".tmp", cached)
+        return out
+
+
+def write_pack(path, files, shrink=None):
+    """files: [(page path, file on disk)]; shrink: bytes -> bytes applied to each file"""
     header, blobs = [], []
     for page_path, disk in files:
         with open(disk, "rb") as f:
             data = f.read()
+        if shrink:
+            data = shrink(data)
         header.append({"path": page_path, "size": len(data)})
         blobs.append(data)
     head = json.dumps(header, separators=(",", ":")).encode()
@@ -168,7 +208,12 @@ def main():
     ap.add_argument("--packs", required=True, help="folder for start.pack and the level packs")
     ap.add_argument("--index", required=True, help="where the level packs' index is written")
     ap.add_argument("--bake", type=int, default=2, help="the largest bake to ship")
+    ap.add_argument("--pngquant", help="quantise the pictures with this pngquant")
+    ap.add_argument("--cache", help="folder for the quantised copies (with --pngquant)")
     args = ap.parse_args()
+    if args.pngquant and not args.cache:
+        ap.error("--pngquant needs --cache")
+    shrink = Quantizer(args.pngquant, args.cache) if args.pngquant else None
 
     with open(os.path.join(args.content, "data", "Stages.json"), encoding="utf-8") as f:
         stages = [s["name"] for s in json.load(f)["list"]]
@@ -195,11 +240,11 @@ def main():
     shutil.rmtree(args.packs, ignore_errors=True)
     os.makedirs(args.packs)
     write_pack(os.path.join(args.packs, "start.pack"),
-               page_files(set(bakes) - in_levels, bakes, args.sprites))
+               page_files(set(bakes) - in_levels, bakes, args.sprites), shrink)
     index = {}
     for stage, ids in per_level.items():
         path = os.path.join(args.packs, stage + ".pack")
-        write_pack(path, page_files(ids, bakes, args.sprites))
+        write_pack(path, page_files(ids, bakes, args.sprites), shrink)
         index[stage] = {"file": "packs/" + stage + ".pack", "bytes": os.path.getsize(path)}
     os.makedirs(os.path.dirname(os.path.abspath(args.index)), exist_ok=True)
     with open(args.index, "w", encoding="utf-8") as f:

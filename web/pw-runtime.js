@@ -14,15 +14,27 @@ Module.pw = (function () {
   const FONT = 'PwFont, "DejaVu Sans", sans-serif';
   const LINE_HEIGHT = 1.115;  // Comfortaa's line spacing, em (ascent + descent)
   const DATA_DIR = '/data';
-  const FONT_FILE = '/fonts/game.ttf';
+  const AUDIO_DIR = '/audio';
+  const AUDIO_INDEX = '/audio/index.json';
   const PACK_INDEX = '/packs/index.json';
   // What a pack may hold: baked pictures inside the sprite folder.
   const PACK_PATH = /^\/build\/sprites\/[A-Za-z0-9_\-/]+(@[23]x)?\.png$/;
 
   // --- view: portrait, the camera's 9:16-or-taller area, letterboxed when wider -------------
-  let viewW = 1, viewH = 1;
-  function fitView() {
+  // The canvas draws at the screen's pixel ratio unless frames come too slowly: committing the
+  // canvas costs in proportion to its pixels, so a slow phone steps down to 1.5 and then 1 pixel
+  // per CSS pixel, and steps up again once frames have had room to spare for a while.
+  let viewW = 1, viewH = 1, ratioStep = 0;
+  function pixelRatios() {
     const dpr = window.devicePixelRatio || 1;
+    return [dpr, 1.5, 1].filter((r, i) => i === 0 || r < dpr);
+  }
+  function pixelRatio() {
+    const ratios = pixelRatios();
+    return ratios[Math.min(ratioStep, ratios.length - 1)];
+  }
+  function fitView() {
+    const dpr = pixelRatio();
     const cssW = Math.max(1, window.innerWidth), cssH = Math.max(1, window.innerHeight);
     const drawW = Math.max(1, Math.round(cssW * dpr)), drawH = Math.max(1, Math.round(cssH * dpr));
     let w = drawW, h = drawH;
@@ -100,11 +112,45 @@ Module.pw = (function () {
   });
 
   // --- frames ------------------------------------------------------------------------------
-  let framesOn = false;
-  function frame() {
+  let framesOn = false, lastFrameAt = 0;
+  const gaps = [];
+  let upAllowedAt = 0, upWait = 4000;
+  // Judged every 30 frames from the 90th-percentile gap: over 34 ms (under 30 frames a second)
+  // steps the resolution down, under 20 ms steps it up once the wait after the last step down has
+  // passed (the wait doubles each time, so a phone at its limit does not see-saw).
+  function adaptResolution(now) {
+    const gap = now - lastFrameAt;
+    lastFrameAt = now;
+    if (document.hidden || gap <= 0 || gap > 250) return;  // a hidden page or a one-off stall
+    gaps.push(gap);
+    if (gaps.length < 30) return;
+    const p90 = gaps.slice().sort((a, b) => a - b)[26];
+    gaps.length = 0;
+    const steps = pixelRatios().length;
+    if (p90 > 34 && ratioStep < steps - 1) {
+      ++ratioStep;
+      upAllowedAt = now + upWait;
+      upWait = Math.min(upWait * 2, 120000);
+    } else if (p90 < 20 && ratioStep > 0 && now >= upAllowedAt) {
+      --ratioStep;
+    } else {
+      return;
+    }
+    fitView();
+    push(10);
+  }
+  let framesDrawn = 0;
+  function frame(now) {
     if (!framesOn) return;
     requestAnimationFrame(frame);
+    adaptResolution(now);
     Module._pw_web_frame();
+    // The page's splash gives way once the game has drawn its own (a few frames: the game's bar
+    // starts with the player data, in its first frames).
+    if (++framesDrawn === 3) {
+      const splash = document.getElementById('splash');
+      if (splash) splash.remove();
+    }
   }
 
   // --- textures -----------------------------------------------------------------------------
@@ -332,14 +378,64 @@ Module.pw = (function () {
       console.warn('[Web] cannot decode ' + p + ': ' + e);
     }
   }
+  // The page declares the game's font (its splash uses it); the game measures text with it, so
+  // it must be in before the first text is laid out.
   async function loadFont() {
     try {
-      const face = new FontFace('PwFont', FS.readFile(FONT_FILE).buffer);
-      await face.load();
-      document.fonts.add(face);
+      if (START && START.font) await START.font;
+      const faces = await document.fonts.load('16px PwFont');
+      if (faces.length === 0) throw new Error('the page has no PwFont');
     } catch (e) {
       console.warn('[Web] the game font did not load; using the browser\'s: ' + e);
     }
+  }
+
+  // --- sounds: shipped as MP3, decoded back to the WAVs the game reads ------------------------
+  function wavBytes(buffer, frames, skip) {
+    const channels = buffer.numberOfChannels, rate = buffer.sampleRate;
+    const out = new DataView(new ArrayBuffer(44 + frames * channels * 2));
+    const text = (at, s) => { for (let i = 0; i < s.length; ++i) out.setUint8(at + i, s.charCodeAt(i)); };
+    text(0, 'RIFF'); out.setUint32(4, 36 + frames * channels * 2, true); text(8, 'WAVE');
+    text(12, 'fmt '); out.setUint32(16, 16, true); out.setUint16(20, 1, true); out.setUint16(22, channels, true);
+    out.setUint32(24, rate, true); out.setUint32(28, rate * channels * 2, true);
+    out.setUint16(32, channels * 2, true); out.setUint16(34, 16, true);
+    text(36, 'data'); out.setUint32(40, frames * channels * 2, true);
+    const data = [];
+    for (let c = 0; c < channels; ++c) data.push(buffer.getChannelData(c));
+    for (let i = 0; i < frames; ++i)
+      for (let c = 0; c < channels; ++c) {
+        const v = skip + i < data[c].length ? data[c][skip + i] : 0;
+        out.setInt16(44 + (i * channels + c) * 2, Math.max(-1, Math.min(1, v)) * 32767, true);
+      }
+    return new Uint8Array(out.buffer);
+  }
+  // An MP3 decoder either drops the encoder's lead-in (1105 frames for LAME) or keeps it; the
+  // clip's frame count from the build says which, and the lead-in is cut when it is there.
+  const ENCODER_LEAD_IN = 1105;
+  async function decodeSounds() {
+    let index;
+    try { index = JSON.parse(new TextDecoder().decode(FS.readFile(AUDIO_INDEX))); } catch (e) {
+      console.warn('[Web] no sound index: the game plays without sound (' + e + ')');
+      return;
+    }
+    const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+    await Promise.all(Object.keys(index).map(async (name) => {
+      const info = index[name];
+      const mp3 = AUDIO_DIR + '/' + name + '.mp3';
+      try {
+        if (!/^[A-Za-z0-9_\-]+\/[A-Za-z0-9_\-]+$/.test(name)) throw new Error('not a clip name');
+        const bytes = FS.readFile(mp3);
+        const context = new Offline(info.channels, Math.max(1, info.frames), info.rate);
+        const buffer = await new Promise((resolve, reject) =>
+          context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length), resolve, reject));
+        const skip = buffer.length >= info.frames + ENCODER_LEAD_IN ? ENCODER_LEAD_IN : 0;
+        FS.mkdirTree('/content/' + name.substring(0, name.lastIndexOf('/')));
+        FS.writeFile('/content/' + name + '.wav', wavBytes(buffer, info.frames, skip));
+      } catch (e) {
+        console.warn('[Web] cannot decode the sound ' + name + ': ' + e);
+      }
+      try { FS.unlink(mp3); } catch (e) { /* gone already */ }
+    }));
   }
 
   // --- level packs: a level's pictures, downloaded the first time the level is wanted --------
@@ -377,8 +473,7 @@ Module.pw = (function () {
     }
     return entries;
   }
-  async function readPack(response, expected, onFile) {
-    const reader = response.body.getReader();
+  async function readPack(reader, expected, onFile) {
     let buf = new Uint8Array(64 * 1024), length = 0, entries = null, next = 0, at = 0, total = 0;
     const files = [];
     for (;;) {
@@ -423,9 +518,20 @@ Module.pw = (function () {
       FS.writeFile(f.path, f.data);
     }
   }
+  // Keeps a file this page downloaded in the build's offline cache, so the service worker
+  // never fetches it a second time (it keeps what is already there). A page the worker serves
+  // has nothing to add: the worker keeps what passes through it.
+  const START = Module.pwStart || null;
+  function keepOffline(url, bytes, type) {
+    if (!START || !START.cache || typeof caches === 'undefined') return Promise.resolve();
+    if (navigator.serviceWorker && navigator.serviceWorker.controller) return Promise.resolve();
+    return caches.open(START.cache).then((cache) => cache.put(new URL(url, location.href).href,
+      new Response(bytes, { headers: { 'Content-Type': type || 'application/octet-stream' } })))
+      .catch(() => {});  // no room or no cache: the worker fetches it when it can
+  }
   // Downloads and checks a pack, decoding its pictures as they arrive: resolves with its files.
-  // A network failure is tried again (1 s, 2 s, 4 s... up to 16 s); a missing or damaged pack is
-  // a broken build and rejects with {fatal}.
+  // A network failure is tried again (1 s, 2 s, 4 s... up to 16 s, and at once when the browser
+  // says it is online again); a missing or damaged pack is a broken build and rejects with {fatal}.
   function download(file, expected, what) {
     return new Promise((resolve, reject) => {
       let wait = 1000;
@@ -433,28 +539,79 @@ Module.pw = (function () {
         const decoding = [];
         fetch(file).then((response) => {
           if (!response.ok) throw new PackError('HTTP ' + response.status);
-          return readPack(response, expected, (f) => decoding.push(decodeImage(f.path, f.data)));
-        }).then((files) => Promise.all(decoding).then(() => resolve(files)), (e) => {
+          return readPack(response.body.getReader(), expected, (f) => decoding.push(decodeImage(f.path, f.data)));
+        }).then((files) => Promise.all(decoding).then(() => { keepPackOffline(file, files); resolve(files); }), (e) => {
           if (e instanceof PackError) { reject({ fatal: `${file}: ${e.message}` }); return; }
           console.warn(`[Web] ${what} did not arrive (${e}); trying again in ${wait / 1000} s`);
-          setTimeout(attempt, wait);
+          const again = () => {
+            window.removeEventListener('online', again);
+            clearTimeout(timer);
+            attempt();
+          };
+          const timer = setTimeout(again, wait);
+          window.addEventListener('online', again);
           wait = Math.min(wait * 2, 16000);
         });
       };
       attempt();
     });
   }
+  // The pack as it came (header and files), for the offline cache.
+  function keepPackOffline(file, files) {
+    const head = new TextEncoder().encode(JSON.stringify(files.map((f) => ({ path: f.path, size: f.data.length }))));
+    const whole = new Uint8Array(8 + head.length + files.reduce((n, f) => n + f.data.length, 0));
+    whole.set([0x50, 0x57, 0x50, 0x31]);
+    new DataView(whole.buffer).setUint32(4, head.length, true);
+    whole.set(head, 8);
+    let at = 8 + head.length;
+    for (const f of files) { whole.set(f.data, at); at += f.data.length; }
+    keepOffline(file, whole);
+  }
+  // A level the game wants now whose pack is still on its way shows a sign in its frame until
+  // the pack is in (a pack fetched ahead for the next level shows nothing).
+  const packsOnTheirWay = new Set();
+  let currentStage = '';
+  function showPackWait() {
+    const sign = document.getElementById('pack-wait');
+    if (!sign) return;
+    const on = packsOnTheirWay.has(currentStage);
+    if (on) {
+      const r = canvas.getBoundingClientRect();
+      const p = Module.pw.worldToPage(0, 0) || [r.left + r.width / 2, r.top + r.height / 2];
+      sign.style.left = p[0] + 'px';
+      sign.style.top = p[1] + 'px';
+    }
+    sign.classList.toggle('on', on);
+  }
+  // Packs asked for ahead (the next level's) wait until the first level is playable, so they
+  // take nothing from a first visit's start.
+  const packsAhead = [];
   function fetchPack(name, ticket) {
     const info = packInfo(name);
     if (!info) { setTimeout(() => packDone(ticket, true, ''), 0); return; }
+    if (!playable && name !== currentStage) { packsAhead.push([name, ticket]); return; }
+    packsOnTheirWay.add(name);
+    showPackWait();
+    const settle = () => { packsOnTheirWay.delete(name); showPackWait(); };
     download(info.file, info.bytes, 'the pictures of ' + name).then((files) => {
       writeFiles(files);
+      settle();
       packDone(ticket, true, '');
-    }, (e) => packDone(ticket, false, e.fatal));
+    }, (e) => { settle(); packDone(ticket, false, e.fatal); });
   }
   // The sprites of the screens (and of the first level) come in a pack of their own, fetched at
-  // once beside the code and the data and decoded while those still download.
-  const startPack = download('packs/start.pack', 0, 'the start-up pictures');
+  // once beside the code and the data (by the page's loader) and decoded while those still
+  // download.
+  const startPack = (function () {
+    const pending = START && START.downloads && START.downloads['packs/start.pack'];
+    if (!pending) return download('packs/start.pack', 0, 'the start-up pictures');
+    const decoding = [];
+    return readPack(pending.reader(), 0, (f) => decoding.push(decodeImage(f.path, f.data)))
+      .then((files) => Promise.all(decoding).then(() => files), (e) => {
+        if (e instanceof PackError) throw { fatal: 'packs/start.pack: ' + e.message };
+        throw { fatal: 'packs/start.pack did not arrive whole (' + e + '); reload the page' };
+      });
+  })();
 
   // --- storage: the data folder in IndexedDB ---------------------------------------------------
   // A write the browser refuses (a full quota aborts the transaction) is retried until it goes
@@ -535,10 +692,11 @@ Module.pw = (function () {
   Module.preRun = (Module.preRun || []).concat([function () {
     FS.mkdir(DATA_DIR);
     addRunDependency('pw-startup');
-    // The packed data may still be downloading: its files land together, the font last.
+    // The packed data may still be downloading: its files land together.
     const start = () => {
-      if (!FS.analyzePath(FONT_FILE).exists) { setTimeout(start, 20); return; }
-      Promise.all([loadFont(), startPack.then(writeFiles)]).then(() => removeRunDependency('pw-startup'),
+      if (!FS.analyzePath(AUDIO_INDEX).exists) { setTimeout(start, 20); return; }
+      translatePage();
+      Promise.all([loadFont(), decodeSounds(), startPack.then(writeFiles)]).then(() => removeRunDependency('pw-startup'),
         (e) => { Module.onAbort('its pictures are damaged (' + (e.fatal || e) + ')'); });
     };
     if (!hasIndexedDb()) {
@@ -556,11 +714,92 @@ Module.pw = (function () {
       start();
     });
   }]);
+  // --- the page's own texts in the player's language ----------------------------------------
+  // The rotate hint and the loading sign come from the game's UI table, in the language the game
+  // keeps in its preferences (read again whenever the data folder changes).
+  let uiTable = null;
+  function csvRows(text) {
+    const rows = [];
+    let row = [], field = '', quoted = false;
+    for (let i = 0; i < text.length; ++i) {
+      const ch = text[i];
+      if (quoted) {
+        if (ch === '"' && text[i + 1] === '"') { field += '"'; ++i; } else if (ch === '"') quoted = false; else field += ch;
+      } else if (ch === '"') quoted = true;
+      else if (ch === ',') { row.push(field); field = ''; } else if (ch === '\n' || ch === '\r') {
+        if (ch === '\r' && text[i + 1] === '\n') ++i;
+        row.push(field); rows.push(row); row = []; field = '';
+      } else field += ch;
+    }
+    if (field || row.length) { row.push(field); rows.push(row); }
+    return rows;
+  }
+  function translatePage() {
+    try {
+      if (!uiTable) uiTable = csvRows(new TextDecoder().decode(FS.readFile('/content/Localization/UI.csv')));
+      let language = 'English';
+      try {
+        const prefs = JSON.parse(new TextDecoder().decode(FS.readFile(DATA_DIR + '/prefs.json')));
+        const stored = prefs && prefs.string && prefs.string.CurrentLanguage;
+        if (typeof stored === 'string') language = stored;
+      } catch (e) { /* no preferences yet: English, as the game starts */ }
+      const column = Math.max(1, uiTable[0].indexOf(language));
+      const text = (key) => { const row = uiTable.find((r) => r[0] === key); return row && (row[column] || row[1]); };
+      const rotate = document.getElementById('rotate-text'), wait = document.querySelector('#pack-wait span');
+      if (rotate && text('RotatePhone')) rotate.textContent = text('RotatePhone');
+      if (wait && text('Loading')) wait.textContent = text('Loading');
+    } catch (e) {
+      console.warn('[Web] the page\'s texts stay in English: ' + e);
+    }
+  }
+
+  // --- once the first level is playable: the offline copy --------------------------------------
+  // The service worker comes after the first level so that nothing competes with the first
+  // visit's downloads; the files this page fetched go into its cache, and the remaining level
+  // packs follow one by one, unless the browser asks to save data.
+  let playable = false, playableAt = null;
+  function firstLevelPlayable() {
+    if (playable) return;
+    playable = true;
+    playableAt = performance.now();
+    for (const ahead of packsAhead.splice(0)) fetchPack(ahead[0], ahead[1]);
+    const kept = [];
+    if (START && START.downloads)
+      for (const url of Object.keys(START.downloads)) {
+        const d = START.downloads[url];
+        kept.push(d.bytes().then((b) => keepOffline(url, b, d.type), () => {}));
+      }
+
+    if (!('serviceWorker' in navigator)) return;
+    // (after the copies are in, so that installing finds them)
+    Promise.all(kept).then(() => navigator.serviceWorker.register('sw.js')).then((r) => {
+      // A worker already there: look for a newer build (this one is busy no more).
+      if (r.active) r.update().catch(() => {});
+    }).catch((e) => console.warn('[Web] offline play is not available: ' + e));
+    navigator.serviceWorker.ready.then((r) => {
+      const saveData = navigator.connection && navigator.connection.saveData;
+      if (saveData) { console.log('[Web] the browser asks to save data: level packs come as they are played'); return; }
+      if (r.active) r.active.postMessage('keep-packs');
+    }).catch(() => {});
+  }
+  // The game's log lines the page follows: which level is wanted now, and the splash's end.
+  function followLog(line) {
+    if (line.startsWith('INIT ')) {
+      currentStage = line.slice(5).trim();
+      // A level wanted now whose pack was put off as one ahead: it is wanted now.
+      const i = packsAhead.findIndex((p) => p[0] === currentStage);
+      if (i >= 0) { const ahead = packsAhead.splice(i, 1)[0]; fetchPack(ahead[0], ahead[1]); }
+      showPackWait();
+    }
+    else if (line.indexOf('the splash is hidden') >= 0) firstLevelPlayable();
+  }
+
   // The console is the page's log (the browser test follows the game's information lines in it).
   Module.arguments = ['--data-dir', DATA_DIR, '--verbose'];
   // The game's log goes to the console at its own level, so its errors show as errors.
-  Module.print = (line) => console.log(line);
+  Module.print = (line) => { followLog(line); console.log(line); };
   Module.printErr = (line) => {
+    followLog(line.replace(/^\[(info|warning|error)\] /, ''));
     if (line.startsWith('[error] ')) console.error(line);
     else if (line.startsWith('[warning] ')) console.warn(line);
     else console.log(line);
@@ -585,7 +824,11 @@ Module.pw = (function () {
       a.click();
       return true;
     },
-    syncFiles: syncFiles,
+    syncFiles: () => { syncFiles(); translatePage(); },
+    // When the first level became playable (page time, ms), or null before.
+    playableAt: () => playableAt,
+    // Seconds since the page's splash was first painted (the game's bar counts from there).
+    secondsOnScreen: () => (START ? Math.max(0, performance.now() - START.paintedAt()) / 1000 : 0),
     fetchPack: fetchPack,
     startFrames: () => { framesOn = true; requestAnimationFrame(frame); },
     stopFrames: () => { framesOn = false; },

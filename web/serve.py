@@ -3,6 +3,7 @@
 Brotli copies (.br) when the client accepts them. Only regular files inside the folder are
 served: no listings, no paths that leave it, no symlinks pointing out."""
 import argparse
+import hashlib
 import http.server
 import os
 import sys
@@ -66,7 +67,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body_path, encoding = full + ".br", "br"
         with open(body_path, "rb") as f:
             body = f.read()
+        # A validator, so a client revalidating what it holds (the service worker installing
+        # the files the page already has) gets a 304 instead of the file again.
+        etag = '"%s"' % hashlib.sha256(body).hexdigest()[:20]
+        if etag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+            self.send_response(304)
+            self.send_header("ETag", etag)
+            self.send_header("Cache-Control", "no-cache")
+            self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            self.log_message("%s %s %d %d", self.command, self.path, 304, 0)
+            return
         self.send_response(200)
+        self.send_header("ETag", etag)
+        self.send_header("Last-Modified", self.date_time_string(int(os.path.getmtime(body_path))))
         self.send_header("Content-Type", MIME.get(ext, "application/octet-stream"))
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Vary", "Accept-Encoding")
@@ -78,6 +92,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if send_body:
             self.wfile.write(body)
+        # One line per answer with the bytes sent (make web-measure adds them up).
+        self.log_message("%s %s %d %d", self.command, self.path, 200, len(body) if send_body else 0)
+
+    def log_request(self, code="-", size="-"):
+        pass  # respond() logs its own line, with the size
 
     def log_message(self, fmt, *args):
         if not self.quiet:

@@ -284,7 +284,11 @@ engine::Sequence AutoplayRunner::PressNext() {
     }
     // The HUD asks for its win interstitial a moment after the win; a player sees it over the
     // victory popup. Pressing next before it would let it land on the next level's first taps.
-    co_await engine::RealSeconds{kWinInterstitialSeconds};
+    // (counted frame by frame: this toolchain's coroutine lowering crashes on a second timed
+    // wait here)
+    const double adUp = engine::World::current()->unscaledTime() + kWinInterstitialSeconds;
+    while (engine::World::current()->unscaledTime() < adUp)
+        co_await engine::NextFrame{};
     for (;;) {
         if (SolutionPlayer::LevelCovered()) {
             co_await SolutionPlayer::ClearScreens();  // the rating popup may stand over it

@@ -14,6 +14,7 @@
 #include "app/lint/LintDecoys.h"
 #include "app/lint/LintFiles.h"
 #include "app/lint/LintFrame.h"
+#include "app/lint/LintScreens.h"
 #include "app/lint/LintSolution.h"
 #include "app/lint/LintTexts.h"
 #include "app/lint/LintWorld.h"
@@ -51,7 +52,10 @@ void CheckPlay(engine::World& world, const std::vector<std::string>& names,
     }
     // The levels are checked on their own: the screens (splash, language choice, popups) would
     // take the taps meant for the level, and their routing is not what a level maker changes.
-    if (engine::GameObject* ui = world.FindObject("UI")) ui->SetActive(false);
+    if (engine::GameObject* ui = world.FindObject("UI")) {
+        lint::CheckScreens(*ui, problems);
+        ui->SetActive(false);
+    }
     lint::LintWorld drive(world);
     if (!drive.RunUntil([] { return DataManager::stagesAsset() != nullptr; }, kStartSeconds) ||
         !drive.manager()) {

@@ -16,6 +16,12 @@ const webRoot = path.join(repo, 'build', 'web');
 const shots = path.join(repo, 'build', 'web-test');
 const LEVELS = ['Level_1', 'Level_2', 'Level_3'];
 const STEP_TIMEOUT_MS = 30000;
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const BROWSER = {
+  executablePath: findOnPath('chromium'), headless: true,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+};
 
 function findOnPath(name) {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
@@ -83,6 +89,165 @@ async function uiPoint(page, cx, cy) {
   }, [cx, cy]);
   return { x: p[0], y: p[1] };
 }
+// The page's splash gives way to the game's: just before it goes, note where its title and bar
+// stand, and just after, where the game drew them in the canvas (the same colours, the same place).
+function recordHandover() {
+  const near = (d, i, c) => Math.abs(d[i] - c[0]) <= 6 && Math.abs(d[i + 1] - c[1]) <= 6 && Math.abs(d[i + 2] - c[2]) <= 6;
+  const remove = Element.prototype.remove;
+  Element.prototype.remove = function () {
+    if (this.id !== 'splash') return remove.call(this);
+    // The title's ink from the text's box and the font's metrics.
+    const titleNode = document.getElementById('splash-title'), range = document.createRange();
+    range.selectNodeContents(titleNode);
+    const box = range.getBoundingClientRect();
+    const m = document.createElement('canvas').getContext('2d');
+    m.font = getComputedStyle(titleNode).font;
+    const ink = m.measureText(titleNode.textContent.trim());
+    const inkTitle = { left: box.left - ink.actualBoundingBoxLeft, right: box.left + ink.actualBoundingBoxRight,
+      top: box.top + ink.fontBoundingBoxAscent - ink.actualBoundingBoxAscent, bottom: box.top + ink.fontBoundingBoxAscent + ink.actualBoundingBoxDescent };
+    const page = { title: inkTitle, fill: document.getElementById('splash-fill').getBoundingClientRect().toJSON(),
+      bar: document.getElementById('splash-bar').getBoundingClientRect().toJSON() };
+    remove.call(this);
+    const c = document.getElementById('game'), r = c.getBoundingClientRect(), k = c.width / r.width;
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const at = (x, y) => 4 * (Math.round((y - r.top) * k) * c.width + Math.round((x - r.left) * k));
+    // The title's orange inside the page title's box (grown a little), and the bar's fill along its middle.
+    let left = Infinity, right = -Infinity, top = Infinity, bottom = -Infinity;
+    for (let y = page.title.top - 20; y < page.title.bottom + 20; y += 1 / k)
+      for (let x = page.title.left - 20; x < page.title.right + 20; x += 1 / k)
+        if (near(d, at(x, y), [255, 122, 69])) { left = Math.min(left, x); right = Math.max(right, x); top = Math.min(top, y); bottom = Math.max(bottom, y); }
+    let fillEnd = -Infinity;
+    const mid = page.bar.top + page.bar.height / 2;
+    for (let x = page.bar.left; x < page.bar.right; x += 1 / k) if (near(d, at(x, mid), [255, 138, 76])) fillEnd = x;
+    window.pwHandover = { page, game: { title: { left, right, top, bottom }, fillEnd, corner: Array.from(d.slice(0, 3)) } };
+  };
+}
+
+// A first visit on a slow network (1.6 Mbit/s, 150 ms): the game's splash is on screen from the
+// first paint, before any code has come, its bar moves with the downloads, and the game's own
+// splash takes over in the same look.
+async function slowFirstVisit(url, work) {
+  const profile = path.join(work, 'slow-profile');
+  mkdirSync(profile);
+  const context = await chromium.launchPersistentContext(profile, { ...BROWSER, ...PHONE });
+  try {
+    const page = context.pages()[0] ?? await context.newPage();
+    const log = new ConsoleLog(page);
+    await page.addInitScript(recordHandover);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8 });
+    await page.goto(url, { waitUntil: 'commit' });
+    await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0, null, { timeout: STEP_TIMEOUT_MS });
+    const first = await page.evaluate(() => {
+      const paint = performance.getEntriesByName('first-contentful-paint')[0].startTime;
+      const code = performance.getEntriesByType('resource').find((e) => /puzzlewink\.js$/.test(e.name));
+      const splash = document.getElementById('splash');
+      const box = splash && splash.getBoundingClientRect();
+      return { paint, codeIn: code ? code.responseEnd : null, splash: !!splash, background: splash && getComputedStyle(splash).backgroundColor,
+        width: box && box.width, height: box && box.height, picture: !!document.querySelector('#splash-picture svg g'),
+        bar: Number(splash && splash.getAttribute('aria-valuenow')) };
+    });
+    await page.screenshot({ path: path.join(shots, 'slow-first-paint.png') });
+    if (!first.splash || first.background !== 'rgb(255, 233, 194)' || !first.picture)
+      throw new Error(`the first paint does not show the splash: ${JSON.stringify(first)}`);
+    if (first.codeIn !== null && first.codeIn <= first.paint)
+      throw new Error(`the splash was painted only after the code had come (${JSON.stringify(first)})`);
+    if (Math.abs(first.width - 390) > 1 || Math.abs(first.height - 844) > 1)
+      throw new Error(`the splash does not fill the phone's screen as the game does: ${first.width} x ${first.height}`);
+    // The bar moves with the downloads.
+    await page.waitForTimeout(2500);
+    const later = await page.evaluate(() => Number(document.getElementById('splash').getAttribute('aria-valuenow')));
+    if (!(later > first.bar && later > 0)) throw new Error(`the splash's bar does not move while the files download (${first.bar} then ${later})`);
+    await log.waitFor(/^\[UI\] the splash is hidden$/, 0, 'the slow first visit to reach the first level');
+    const h = await handover(page);
+    if (log.errors.length) throw new Error('the slow first visit logged errors:\n  ' + log.errors.join('\n  '));
+    return h;
+  } finally {
+    await context.close();
+  }
+}
+
+async function handover(page) {
+  await page.waitForFunction(() => window.pwHandover, null, { timeout: STEP_TIMEOUT_MS }).catch(() => {
+    throw new Error('the page\'s splash was never handed over to the game\'s');
+  });
+  return page.evaluate(() => window.pwHandover);
+}
+
+// The hand-over on an ordinary network: the game's splash continues the page's in the same place.
+function checkHandover(h) {
+  const t = h.game.title, p = h.page.title;
+  const off = Math.max(Math.abs((t.left + t.right) / 2 - (p.left + p.right) / 2), Math.abs((t.top + t.bottom) / 2 - (p.top + p.bottom) / 2));
+  if (!(t.right > t.left) || off > 2 || Math.abs((t.right - t.left) - (p.right - p.left)) > 3 || Math.abs((t.bottom - t.top) - (p.bottom - p.top)) > 3)
+    throw new Error(`the game's splash title does not continue the page's: ${JSON.stringify(h)}`);
+  if (!(Math.abs(h.game.fillEnd - h.page.fill.right) <= 8))
+    throw new Error(`the game's splash bar does not go on from the page's: page ${h.page.fill.right}, game ${h.game.fillEnd}`);
+  if (h.game.corner.join() !== '255,233,194') throw new Error(`the game's splash has another background: ${h.game.corner}`);
+}
+
+// A phone too slow for its screen's pixel ratio: the canvas steps down to fewer pixels while
+// frames are slow and back up once they have room, and every picture stays (the sprites follow
+// the new scale).
+async function slowPhone(url, work) {
+  const profile = path.join(work, 'slow-phone-profile');
+  mkdirSync(profile);
+  const context = await chromium.launchPersistentContext(profile, { ...BROWSER, ...PHONE, serviceWorkers: 'block' });
+  try {
+    const page = context.pages()[0] ?? await context.newPage();
+    const log = new ConsoleLog(page);
+    const cdp = await context.newCDPSession(page);
+    await page.goto(url);
+    await log.waitFor(/^\[UI\] the splash is hidden$/, 0, 'the first level on the slow phone');
+    const ratio = () => page.evaluate(() => { const c = document.getElementById('game'); return c.width / c.getBoundingClientRect().width; });
+    const waitForRatio = async (test, what) => {
+      for (let waited = 0; !test(await ratio()); waited += 250) {
+        if (waited > 40000) throw new Error(`the canvas resolution did not ${what} (now ${await ratio()} pixels per CSS pixel)`);
+        await page.waitForTimeout(250);
+      }
+    };
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+    await waitForRatio((r) => r < 1.1, 'step down to 1 while frames were slow');
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    // (how far up depends on the machine: one step shows it comes back)
+    await waitForRatio((r) => r > 1.4, 'step up again once frames had room');
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: path.join(shots, 'slow-phone.png') });
+    if (log.errors.length) throw new Error('the slow phone logged errors:\n  ' + log.errors.join('\n  '));
+  } finally {
+    await context.close();
+  }
+}
+
+// A landscape phone gets the hint to turn it (the portrait game would be a narrow column).
+async function landscapePhone(url, work) {
+  const profile = path.join(work, 'landscape-profile');
+  mkdirSync(profile);
+  const context = await chromium.launchPersistentContext(profile, { ...BROWSER, ...PHONE, viewport: { width: 844, height: 390 } });
+  try {
+    const page = context.pages()[0] ?? await context.newPage();
+    const log = new ConsoleLog(page);
+    await page.goto(url);
+    await log.waitFor(/^INIT Level_1$/, 0, 'the first level on a landscape phone');
+    const hint = await page.evaluate(() => {
+      const r = document.getElementById('rotate'), box = r.getBoundingClientRect();
+      const text = document.getElementById('rotate-text');
+      return { shown: getComputedStyle(r).display !== 'none', covers: box.width >= innerWidth - 1 && box.height >= innerHeight - 1,
+        text: text.textContent.trim(), size: parseFloat(getComputedStyle(text).fontSize) };
+    });
+    await page.screenshot({ path: path.join(shots, 'landscape.png') });
+    if (!hint.shown || !hint.covers || !hint.text || hint.size < 12)
+      throw new Error(`a landscape phone gets no readable hint to turn it: ${JSON.stringify(hint)}`);
+    // Turned upright, the game shows.
+    await page.setViewportSize({ width: 390, height: 844 });
+    if (await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display !== 'none'))
+      throw new Error('the hint to turn the phone stays on a portrait screen');
+    if (log.errors.length) throw new Error('the landscape phone logged errors:\n  ' + log.errors.join('\n  '));
+  } finally {
+    await context.close();
+  }
+}
+
 // The close button of the daily reward (it opens by itself on a first start) and the victory
 // popup's next button.
 const DAILY_CLOSE = [460, 475];
@@ -118,6 +283,85 @@ async function playSolution(page, cdp, solution) {
     } else {
       throw new Error(`${solution.level}: the browser test cannot play "${a.do}" actions yet`);
     }
+  }
+}
+
+const signShown = (page) => page.evaluate(() => {
+  const s = document.getElementById('pack-wait'), r = s.getBoundingClientRect(), c = document.getElementById('game').getBoundingClientRect();
+  return { on: getComputedStyle(s).display !== 'none', text: s.textContent.trim(), inside: r.left >= c.left && r.right <= c.right && r.top >= c.top && r.bottom <= c.bottom };
+});
+
+// The player asked for Level_2 before its pictures came: a sign in the frame says it is loading
+// until they are in, then the level plays.
+async function lateLevel(page, release) {
+  await page.waitForTimeout(500);
+  const sign = await signShown(page);
+  await page.screenshot({ path: path.join(shots, 'late-pack.png') });
+  if (!sign.on || !sign.inside || !sign.text) throw new Error(`a level whose pictures are on their way shows no loading sign in its frame: ${JSON.stringify(sign)}`);
+  release();
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('pack-wait')).display === 'none', null, { timeout: STEP_TIMEOUT_MS });
+}
+
+// Level_3's pictures failed while the network was away: when the browser reports it back, the
+// page tries again at once instead of waiting out its back-off (4 s by then).
+async function levelAfterOutage(page, tries) {
+  const deadline = Date.now() + STEP_TIMEOUT_MS;
+  while (tries.length < 3) {
+    if (Date.now() > deadline) throw new Error(`Level_3's pictures were tried ${tries.length} times only`);
+    await page.waitForTimeout(50);
+  }
+  await page.waitForTimeout(200);
+  const back = Date.now();
+  await page.evaluate(() => window.dispatchEvent(new Event('online')));
+  while (tries.length < 4) {
+    if (Date.now() > deadline) throw new Error('the pictures were not fetched again after the network came back');
+    await page.waitForTimeout(20);
+  }
+  if (tries[3] - back > 1500) throw new Error(`the page waited ${tries[3] - back} ms after the network came back`);
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('pack-wait')).display === 'none', null, { timeout: STEP_TIMEOUT_MS });
+}
+
+// Level_2's pictures come late (held until the player has asked for the level), and Level_3's
+// fail three times, the network returning just after the third. (No service worker here: the
+// test sees the page's own requests.)
+async function packsOnTheirWay(url, work) {
+  const profile = path.join(work, 'packs-profile');
+  mkdirSync(profile);
+  const context = await chromium.launchPersistentContext(profile, { ...BROWSER, ...PHONE, serviceWorkers: 'block' });
+  try {
+    const page = context.pages()[0] ?? await context.newPage();
+    const log = new ConsoleLog(page);
+    const cdp = await context.newCDPSession(page);
+    let release = null;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route('**/packs/Level_2.pack', async (route) => { await held; await route.continue(); });
+    const tries = [];
+    await page.route('**/packs/Level_3.pack', async (route) => {
+      tries.push(Date.now());
+      if (tries.length <= 3) await route.abort('internetdisconnected'); else await route.continue();
+    });
+    await page.goto(url);
+    await log.waitFor(/^\[UI\] the splash is hidden$/, 0, 'the splash to hide');
+    await page.waitForTimeout(300);
+    const close = await uiPoint(page, ...DAILY_CLOSE);
+    await page.touchscreen.tap(close.x, close.y);
+    await page.waitForTimeout(600);
+    for (const [level, next, check] of [['Level_1', 'Level_2', (p) => lateLevel(p, release)], ['Level_2', 'Level_3', (p) => levelAfterOutage(p, tries)]]) {
+      const since = log.mark();
+      await playSolution(page, cdp, JSON.parse(readFileSync(path.join(repo, 'content', 'levels', `${level}.solution.json`), 'utf8')));
+      await log.waitFor(/^\[SaveData\] Done: GameData/, since, `${level}'s win to be saved`);
+      await page.waitForTimeout(1200);
+      const button = await uiPoint(page, ...VICTORY_NEXT);
+      await page.touchscreen.tap(button.x, button.y);
+      await log.waitFor(new RegExp(`^INIT ${next}$`), since, `${next} to start`);
+      await check(page);
+      await page.waitForTimeout(300);
+    }
+    // (the browser reports each of the three failed fetches itself)
+    const errors = log.errors.filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e));
+    if (errors.length) throw new Error('the late packs logged errors:\n  ' + errors.join('\n  '));
+  } finally {
+    await context.close();
   }
 }
 
@@ -236,24 +480,21 @@ async function main() {
   mkdirSync(profile);
   let context;
   try {
-    context = await chromium.launchPersistentContext(profile, {
-      executablePath: findOnPath('chromium'),
-      headless: true,
-      args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-             '--disable-component-update', '--disable-sync'],
-      viewport: { width: 390, height: 844 },
-      deviceScaleFactor: 3,
-      isMobile: true,
-      hasTouch: true,
-    });
+    const slow = await slowFirstVisit(url, work);
+    context = await chromium.launchPersistentContext(profile, { ...BROWSER, ...PHONE });
     const page = context.pages()[0] ?? await context.newPage();
     const log = new ConsoleLog(page);
     const cdp = await context.newCDPSession(page);
+    await page.addInitScript(recordHandover);
 
     await page.goto(url);
     await log.waitFor(/^INIT Level_1$/, 0, 'the first level');
     // The splash covers the level for its first seconds: touches meant for the level wait.
     await log.waitFor(/^\[UI\] the splash is hidden$/, 0, 'the splash to hide');
+    checkHandover(await handover(page));
+    // The slow visit's game came after the 7 s: the page's bar had filled, and the game went
+    // straight to the level.
+    if (!(slow.page.fill.right >= slow.page.bar.right - 4)) throw new Error(`the slow visit's bar was not full when the game took over: ${JSON.stringify(slow.page)}`);
     await page.waitForTimeout(300);
     await page.screenshot({ path: path.join(shots, 'daily-reward.png') });
     // A first start opens the daily reward over the level: close it as a player would.
@@ -389,7 +630,10 @@ async function main() {
     await context.close();
     context = null;
     await storageFaults(work, url);
-    console.log(`web test: played ${LEVELS.join(', ')} by touch, progress kept (${init}), a new build replaces the cached one, every level pack is kept for offline play, offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves, a full storage quota is retried and told once, no IndexedDB plays without saving; screenshots in ${shots}`);
+    await packsOnTheirWay(url, work);
+    await landscapePhone(url, work);
+    await slowPhone(url, work);
+    console.log(`web test: a slow first visit shows the game's splash from the first paint and hands it over in the same look, a late pack shows a loading sign, a failed one is fetched again as the network returns, a landscape phone is asked to turn, a slow phone's canvas steps down and up again; played ${LEVELS.join(', ')} by touch, progress kept (${init}), a new build replaces the cached one, every level pack is kept for offline play, offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves, a full storage quota is retried and told once, no IndexedDB plays without saving; screenshots in ${shots}`);
   } finally {
     if (context) await context.close();
     server.kill();

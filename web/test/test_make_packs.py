@@ -7,9 +7,20 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "make_packs.py")
+
+
+def gradient_png(size):
+    """An RGBA picture with smooth gradients, as the baked vector art has."""
+    rows = b"".join(b"\0" + bytes(v for x in range(size) for v in (x * 4 % 256, y * 4 % 256, 128, 255))
+                    for y in range(size))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
 def read_pack(path):
@@ -120,6 +131,20 @@ class MakePacksTest(unittest.TestCase):
         self.run_script("--bake", "2")
         self.assertIn("ui/gear.png", self.core_files())  # no 2x bake: the 1x one
         self.assertNotIn("ui/gear@3x.png", self.core_files())
+
+    def test_pngquant_shrinks_real_pictures_and_keeps_what_it_cannot_read(self):
+        picture = gradient_png(64)
+        self.write(os.path.join(self.sprites, "ui", "gear@2x.png"), picture)
+        cache = os.path.join(self.tmp.name, "quantised")
+        for _ in range(2):  # the second run takes the copies from the cache
+            self.run_script("--pngquant", "pngquant", "--cache", cache)
+            files = read_pack(os.path.join(self.packs, "start.pack"))
+            gear = files["/build/sprites/ui/gear@2x.png"]
+            self.assertTrue(gear.startswith(b"\x89PNG"))
+            self.assertLess(len(gear), len(picture))
+            self.assertEqual(struct.unpack(">II", gear[16:24]), (64, 64))  # same size in pixels
+            # Not a PNG (the tool refuses it): shipped exactly as baked.
+            self.assertEqual(files["/build/sprites/levels/unnamed@2x.png"], b"levels/unnamed@2x")
 
 
 if __name__ == "__main__":

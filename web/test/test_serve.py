@@ -71,6 +71,19 @@ class ServeTest(unittest.TestCase):
         resp, got = self.get("/game.wasm", {"Accept-Encoding": "br"})
         self.assertEqual((got, resp.getheader("Content-Encoding")), (b"\0asm", None))
 
+    def test_a_copy_the_client_holds_is_not_sent_again(self):
+        resp, body = self.get("/game.wasm")
+        etag = resp.getheader("ETag")
+        self.assertTrue(etag)
+        resp, body = self.get("/game.wasm", {"If-None-Match": etag})
+        self.assertEqual((resp.status, body), (304, b""))
+        # The Brotli copy has a validator of its own, so the two never stand in for each other.
+        resp, _ = self.get("/game.js", {"Accept-Encoding": "br"})
+        plain, _ = self.get("/game.js")
+        self.assertNotEqual(resp.getheader("ETag"), plain.getheader("ETag"))
+        resp, body = self.get("/game.wasm", {"If-None-Match": '"stale"'})
+        self.assertEqual((resp.status, body), (200, b"\0asm"))
+
     def test_nothing_outside_the_folder_is_served(self):
         for path in ["/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt", "/link.txt",
                      "//etc/passwd", "/nothing.js", "/index.html%00.js"]:

@@ -4,6 +4,7 @@
 #include "engine/assets/ContentPacks.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Haptics.h"
+#include "engine/core/Application.h"
 #include "engine/core/Url.h"
 #include "engine/storage/Files.h"
 
@@ -37,12 +38,15 @@ void ConnectBackend(Backend& backend, World& world) {
         ContentPacks::SetFetcher([&backend](const std::string& name, ContentPacks::Done done) {
             backend.FetchPack(name, std::move(done));
         });
+    if (backend.paintsSplash())
+        Application::SetSplashClock([&backend] { return backend.splashSeconds(); });
 }
 
 void DisconnectBackend() {
     Url::SetOpener(nullptr);
     SetFileChangeHook(nullptr);
     ContentPacks::SetFetcher(nullptr);
+    Application::SetSplashClock(nullptr);
 }
 
 }  // namespace engine

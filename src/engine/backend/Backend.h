@@ -90,6 +90,10 @@ class Backend {
     // pack is done at once with success.
     virtual void FetchPack(const std::string& name,
                            std::function<void(bool ok, const std::string& error)> done);
+    // Whether the platform painted the game's splash before the first frame (see
+    // Application::splashSeconds), and for how many seconds it has been on screen now.
+    virtual bool paintsSplash() const { return false; }
+    virtual double splashSeconds() const { return 0; }
 
     // --- driving frames ------------------------------------------------------------------------
     // Runs `frame` until it returns false, then `finish` once. Desktop and off-screen back-ends

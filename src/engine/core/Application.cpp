@@ -15,6 +15,7 @@ struct AppState {
     std::string productName = Application::kDefaultProductName;
     bool quitRequested = false;
     bool debugBuild = false;
+    std::function<double()> splashClock;
 };
 AppState& State() {
     static AppState state;
@@ -78,6 +79,15 @@ void Application::Quit() {
 }
 bool Application::quitRequested() {
     return State().quitRequested;
+}
+
+double Application::splashSeconds() {
+    const auto& clock = State().splashClock;
+    const double seconds = clock ? clock() : 0.0;
+    return seconds > 0 ? seconds : 0.0;  // (a clock that has not started yet counts as none)
+}
+void Application::SetSplashClock(std::function<double()> clock) {
+    State().splashClock = std::move(clock);
 }
 
 void Application::Reset() {

@@ -1,6 +1,7 @@
 // Application-level facts and requests: the platform, frame rate, version, product name, quit.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -41,6 +42,12 @@ class Application {
     // Asks the app loop to end after the current frame; the loop reads quitRequested().
     static void Quit();
     static bool quitRequested();
+
+    // How long the player has been looking at the splash, now, when the platform painted it
+    // before the game's first frame (a browser page shows it while the code downloads); 0 where
+    // the game's own frames are the first picture. The splash's bar counts from that moment.
+    static double splashSeconds();
+    static void SetSplashClock(std::function<double()> clock);
 
     static void Reset();
 };

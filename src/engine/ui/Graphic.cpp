@@ -53,7 +53,9 @@ Rect ScreenBounds(const Affine2& toScreen, const Rect& r) {
 // --- Graphic ----------------------------------------------------------------------------------
 
 void Graphic::Fields(FieldList<Graphic>& f) {
-    f.Add("color", &Graphic::color).Add("raycastTarget", &Graphic::raycastTarget);
+    f.Add("color", &Graphic::color)
+        .Add("raycastTarget", &Graphic::raycastTarget)
+        .Add("touchMargin", &Graphic::touchMargin);
 }
 
 void Graphic::Awake() {
@@ -72,7 +74,10 @@ Canvas* Graphic::canvas() const {
 
 bool Graphic::HitsLocal(Vector2 local) const {
     const RectTransform* rt = rectTransform();
-    return rt && rt->rect().Contains(local);
+    if (!rt) return false;
+    const Rect r = rt->rect();
+    const float m = std::max(0.0f, touchMargin);
+    return Rect(r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m).Contains(local);
 }
 
 // --- UIImage ------------------------------------------------------------------------------------

@@ -29,6 +29,9 @@ class Graphic : public UIBehaviour {
     Color color = Color::white();
     // Whether pointer presses can land on this graphic (and so on the controls above it).
     bool raycastTarget = true;
+    // Canvas units around the rectangle that still count as a press on it, so a control drawn
+    // small stays easy to touch (its look is unchanged).
+    float touchMargin = 0;
 
     static void Fields(FieldList<Graphic>& f);
 

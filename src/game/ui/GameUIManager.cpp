@@ -1,6 +1,7 @@
 // The routing of the game's screens.
 #include "game/ui/GameUIManager.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
@@ -65,6 +66,10 @@ void GameUIManager::OnDataLoaded() {
     const GameConfig* config = DataManager::gameConfig();
     countdownCheckInternet = config ? config->levelCountdown : 0;
     totalLoadTime = 7;
+    // Where the platform painted the splash before the game ran (a browser page does, while the
+    // code downloads), the bar has been on screen that long already and goes on from there, so
+    // the wait is not paid twice.
+    time = static_cast<float>(engine::Application::splashSeconds()) / totalLoadTime;
     isSplashLoading = true;
     const int firstOpen = engine::Prefs::GetInt(kFirstOpenKey, 1);
     engine::Prefs::SetInt(kFirstOpenKey, 0);

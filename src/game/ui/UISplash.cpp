@@ -1,6 +1,7 @@
 // The splash panel.
 #include "game/ui/UISplash.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -14,7 +15,12 @@ void UISplash::Fields(engine::FieldList<UISplash>& f) {
 PW_REGISTER_COMPONENT(UISplash);
 
 void UISplash::Start() {
-    ShowRandomLook();
+    // A splash the platform painted before the game ran shows the first look: keep it, so the
+    // hand-over does not change the picture (the later changes are random as always).
+    if (engine::Application::splashSeconds() > 0 && !listAsset.empty())
+        ShowLook(0);
+    else
+        ShowRandomLook();
 }
 
 void UISplash::Update() {
@@ -30,9 +36,14 @@ void UISplash::Setpercent(float percent) {
 }
 
 void UISplash::ShowRandomLook() {
+    if (listAsset.empty()) return;
+    ShowLook(engine::Random::Range(0, static_cast<int>(listAsset.size())));
+}
+
+void UISplash::ShowLook(int look) {
     engine::SkeletonGraphic* view = anim.get();
-    if (!view || listAsset.empty()) return;
-    index = engine::Random::Range(0, static_cast<int>(listAsset.size()));
+    if (!view || look < 0 || look >= static_cast<int>(listAsset.size())) return;
+    index = look;
     if (!view->SetSkeletonData(listAsset[static_cast<size_t>(index)])) return;
     try {
         view->PlayAnimation("3", true);

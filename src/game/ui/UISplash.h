@@ -26,4 +26,5 @@ class UISplash : public UICore {
 
   private:
     void ShowRandomLook();
+    void ShowLook(int look);
 };

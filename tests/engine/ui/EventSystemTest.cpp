@@ -53,6 +53,19 @@ TEST_F(EventSystemTest, ClickNeedsPressAndReleaseOverTheButton) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(EventSystemTest, ATouchMarginWidensWhereTheButtonCanBePressed) {
+    int clicks = 0;
+    Button* b = MakeButton("Small", canvasObject, {0, 0}, &clicks);
+    const Vector2 beside = CanvasToPixels({115, 0}), beyond = CanvasToPixels({125, 0});
+    Tap(beside);
+    EXPECT_EQ(clicks, 0);  // 15 units right of the 200-wide button
+    b->GetComponent<UIImage>()->touchMargin = 20;
+    Tap(beside);
+    EXPECT_EQ(clicks, 1);
+    Tap(beyond);  // past the margin
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(EventSystemTest, ThePressGoesToTheTopmostTargetAndItsChildrenClickIt) {
     int below = 0, above = 0;
     MakeButton("Below", canvasObject, {0, 0}, &below);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../services/ServicesFixture.h"
+#include "engine/core/Application.h"
 #include "engine/localization/Localization.h"
 #include "engine/sdk/Reachability.h"
 #include "engine/sdk/SdkPanels.h"
@@ -94,6 +95,40 @@ TEST_F(ScreensTest, FirstStartSplashFillsForSevenSecondsThenHides) {
     EXPECT_FALSE(splash->gameObject()->activeSelf());
     EXPECT_EQ(events.Count(EventID::SplashHide), 1);
     EXPECT_FALSE(ui->aoaIsShowing);  // never an app-open ad on the very first start
+}
+
+// A browser page paints the splash before the game runs: the bar goes on from the time it has
+// been on screen, so the whole wait stays 7 s from that first picture.
+TEST_F(ScreensTest, SplashPaintedByThePlatformKeepsItsSevenSecondsFromTheFirstPicture) {
+    double onScreen = 5;
+    engine::Application::SetSplashClock([&onScreen] { return onScreen; });
+    UISplash* splash = Panel<UISplash>("Splash");
+    GameObject* barObject = GameObject::Create("Bar", splash->gameObject()->transform());
+    barObject->AddComponent<engine::RectTransform>();
+    splash->sld = barObject->AddComponent<engine::Slider>();
+    auto* ui = Add<GameUIManager>("GameUI");
+    ui->uiSplash = splash;
+    AddDataManager();
+    Frames(1);  // the data loads
+    Seconds(0.5);
+    EXPECT_NEAR(splash->sld->value(), 5.5f / 7, 0.02f);
+    EXPECT_TRUE(splash->gameObject()->activeSelf());
+    Seconds(1.6);
+    EXPECT_FALSE(splash->gameObject()->activeSelf());
+    engine::Application::SetSplashClock(nullptr);
+}
+
+TEST_F(ScreensTest, SplashThatWasOnScreenLongerThanItsBarHidesAtOnce) {
+    engine::Application::SetSplashClock([] { return 12.0; });
+    UISplash* splash = Panel<UISplash>("Splash");
+    auto* ui = Add<GameUIManager>("GameUI");
+    ui->uiSplash = splash;
+    AddDataManager();
+    EventRecorder events({EventID::SplashHide});
+    Frames(2);
+    EXPECT_FALSE(splash->gameObject()->activeSelf());
+    EXPECT_EQ(events.Count(EventID::SplashHide), 1);
+    engine::Application::SetSplashClock(nullptr);
 }
 
 TEST_F(ScreensTest, LaterStartsShowTheAppOpenAdOverTheSplashAndTheSplashWaitsForIt) {

@@ -57,6 +57,7 @@ EM_JS(int, pw_js_open_url, (const char* url), {
     return Module.pw.openUrl(UTF8ToString(url)) ? 1 : 0;
 });
 EM_JS(void, pw_js_sync_files, (), { Module.pw.syncFiles(); });
+EM_JS(double, pw_js_splash_seconds, (), { return Module.pw.secondsOnScreen(); });
 EM_JS(void, pw_js_start_frames, (), { Module.pw.startFrames(); });
 EM_JS(void, pw_js_stop_frames, (), { Module.pw.stopFrames(); });
 EM_JS(void, pw_js_fetch_pack, (const char* name, int ticket), {
@@ -279,6 +280,10 @@ void WebBackend::FileChanged(const std::filesystem::path&) {
 
 void WebBackend::FlushFiles() {
     pw_js_sync_files();
+}
+
+double WebBackend::splashSeconds() const {
+    return pw_js_splash_seconds();
 }
 
 void WebBackend::FetchPack(const std::string& name,

@@ -34,6 +34,8 @@ class WebBackend final : public Backend {
     // Level pictures come in packs the page downloads (packs/<name>.pack) and unpacks into the
     // file system, decoding their images before it answers.
     bool fetchesPacks() const override { return true; }
+    bool paintsSplash() const override { return true; }
+    double splashSeconds() const override;
     void FetchPack(const std::string& name,
                    std::function<void(bool ok, const std::string& error)> done) override;
 
