@@ -200,9 +200,10 @@ TEST(LintTest, FindsEachPlantedFaultOnItsOwnStage) {
          "from Snowman (a drop away must count anywhere a player would put it)"},
         {"KiteString",
          "KiteString: won frame still shows KiteRig, which carried the collected Kite"},
+        // The victory text never shrinks below its readable floor, so an essay overflows it.
         {"Wordy",
-         "Wordy: text Win_Wordy (Vietnamese) shrinks to 32.0 in the victory popup (readable: "
-         "33.0) at 1080 x 1920"},
+         "Wordy: text Win_Wordy (Vietnamese) does not fit the victory popup even at 36.0 (760.0 "
+         "x 820.0 in 760.0 x 245.0) at 1080 x 1920"},
         {"TinyPresent",
          "TinyPresent: magnifier target PartySpot is smaller than 0.40 world units from its "
          "centre; the lens would have to sit on it to the pixel"},
