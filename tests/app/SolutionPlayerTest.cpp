@@ -19,6 +19,8 @@ struct AdMoment {
     const char* when;
     double secondsAfterStart;  // real seconds after the level is first in view
     int replays;               // actions the ad interrupted, played again
+    // Test names must not carry the pointer's bytes, which change from run to run.
+    friend void PrintTo(const AdMoment& m, std::ostream* os) { *os << m.when; }
 };
 
 class SolutionPlayerSession : public PlayerSessionTest,
