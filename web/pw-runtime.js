@@ -121,8 +121,10 @@ Module.pw = (function () {
   function adaptResolution(now) {
     const gap = now - lastFrameAt;
     lastFrameAt = now;
-    if (document.hidden || gap <= 0 || gap > 250) return;  // a hidden page or a one-off stall
-    gaps.push(gap);
+    if (document.hidden || gap <= 0) return;
+    // A long gap counts as a slow frame of 250 ms: a one-off stall moves the 90th percentile of
+    // 30 frames nowhere, while a phone whose every frame is that slow needs the step down most.
+    gaps.push(Math.min(gap, 250));
     if (gaps.length < 30) return;
     const p90 = gaps.slice().sort((a, b) => a - b)[26];
     gaps.length = 0;
