@@ -1,4 +1,4 @@
-// Open-addressing tables for the MS-NRBF writer's and reader's look-ups (text -> id, node address
+// Open-addressing tables for the MS-NRBF writer's look-ups (text -> id, node address
 // -> id): one array each, allocating only when it doubles.
 #pragma once
 
@@ -72,15 +72,6 @@ class NodeIds {
                 return 0;
             }
             if (s.node == node) return s.id;
-        }
-    }
-
-    // The id stored for `node`, or 0.
-    std::int32_t Find(const void* node) const {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = Hash(node) & mask;; i = (i + 1) & mask) {
-            const Slot& s = slots_[i];
-            if (s.id == 0 || s.node == node) return s.id;
         }
     }
 
