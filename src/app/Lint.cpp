@@ -14,6 +14,7 @@
 #include "app/lint/LintDecoys.h"
 #include "app/lint/LintFiles.h"
 #include "app/lint/LintFrame.h"
+#include "app/lint/LintOrder.h"
 #include "app/lint/LintScreens.h"
 #include "app/lint/LintSolution.h"
 #include "app/lint/LintTexts.h"
@@ -129,6 +130,7 @@ LintReport LintCatalogue(const LintFrameVisitor& visitor, int screenWidth, int s
         lint::CheckTexts(n, tables, report.problems);
         lint::CheckArt(n, report.problems);
     }
+    lint::CheckOrder(names, report.problems);
 
     // The game keeps a save: the play checks start from a fresh install in a folder of their own.
     std::error_code ec;

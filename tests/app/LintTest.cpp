@@ -11,6 +11,7 @@
 
 #include "../engine/storage/TempFolder.h"
 #include "app/ContactSheet.h"
+#include "app/lint/LintOrder.h"
 #include "engine/backend/Backend.h"
 #include "engine/core/Content.h"
 
@@ -269,3 +270,35 @@ TEST(ContactSheetTest, OneLabelledCellPerStageWithBothFrames) {
 }
 
 }  // namespace
+
+TEST(LintOrderTest, NeighboursOfOneKindAreFoundOnlyAfterTheTutorials) {
+    using Kinds = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        Kinds stages;
+        std::vector<std::string> problems;
+    };
+    const std::vector<Case> cases = {
+        {{{"L1", "tap"}, {"L2", "tap"}, {"L3", "tap"}}, {}},
+        {{{"L1", "tap"}, {"L2", "tap"}, {"L3", "tap"}, {"L4", "drag"}, {"L5", "tap"}}, {}},
+        {{{"L1", "tap"}, {"L2", "tap"}, {"L3", "drag"}, {"L4", "drag"}},
+         {"L4: a drag level right after another (L3)"}},
+        {{{"L1", "tap"}, {"L2", "erase"}, {"L3", "find"}, {"L4", "find"}, {"L5", "find"}},
+         {"L4: a find level right after another (L3)",
+          "L5: a find level right after another (L4)"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::lint::OrderProblems(c.stages), c.problems);
+}
+
+TEST(LintOrderTest, TheKindComesFromTheTemplatesPuzzleComponent) {
+    for (const auto& [stage, kind] :
+         std::vector<std::pair<std::string, std::string>>{{"Level_1", "tap"},
+                                                          {"Level_12", "drawing"},
+                                                          {"Level_13", "find"},
+                                                          {"Level_31", "erase"},
+                                                          {"Level_26", "magnifier"},
+                                                          {"Level_33", "drag"},
+                                                          {"Level_37", "option"},
+                                                          {"No_Such_Stage", "tap"}})
+        EXPECT_EQ(app::lint::StageKind(stage), kind) << stage;
+}
