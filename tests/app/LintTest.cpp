@@ -125,10 +125,14 @@ class FixtureContent {
     std::vector<std::string> rows_, texts_, stages_;
 };
 
+// The stage's own faults: the fixture's stages are mostly of one kind, so the order check's
+// lines (checked on their own below) are left out.
 std::vector<std::string> LinesOf(const app::LintReport& r, const std::string& stage) {
     std::vector<std::string> out;
     for (const std::string& p : r.problems)
-        if (p.starts_with(stage + ": ")) out.push_back(p);
+        if (p.starts_with(stage + ": ") &&
+            p.find(" level right after another (") == std::string::npos)
+            out.push_back(p);
     return out;
 }
 
@@ -224,6 +228,19 @@ TEST(LintTest, FindsEachPlantedFaultOnItsOwnStage) {
     // A stage with one fault reports only that fault.
     for (const char* single : {"NoSprite", "Unsolved", "LuckyCherry"})
         EXPECT_EQ(LinesOf(report, single).size(), 1u) << all;
+    // Two tap levels in a row after the tutorials; the drag level that follows taps is fine.
+    const auto has = [&](const std::string& line) {
+        return std::find(report.problems.begin(), report.problems.end(), line) !=
+               report.problems.end();
+    };
+    EXPECT_TRUE(has("NoSkeleton: a tap level right after another (NoSprite)")) << all;
+    EXPECT_EQ(std::count_if(report.problems.begin(), report.problems.end(),
+                            [](const std::string& p) {
+                                return p.starts_with("NoSprite: a ") ||
+                                       p.starts_with("SunNearby: a ");
+                            }),
+              0)
+        << all;
 }
 
 TEST(LintTest, AnUnreadableCatalogueIsOneProblem) {
