@@ -115,8 +115,9 @@ Module.pw = (function () {
   let framesOn = false, lastFrameAt = 0;
   const gaps = [];
   let upAllowedAt = 0, upWait = 4000;
-  // Judged every 30 frames from the 90th-percentile gap: over 34 ms (under 30 frames a second)
-  // steps the resolution down, under 20 ms steps it up once the wait after the last step down has
+  // Judged every 30 frames from the 90th-percentile gap: over 25 ms steps the resolution down
+  // (a display that cannot keep 60 frames a second falls to every other refresh, 33 ms, so
+  // anything slower than 40 frames a second is already at 30 or below), under 20 ms steps it up once the wait after the last step down has
   // passed (the wait doubles each time, so a phone at its limit does not see-saw).
   function adaptResolution(now) {
     const gap = now - lastFrameAt;
@@ -129,7 +130,7 @@ Module.pw = (function () {
     const p90 = gaps.slice().sort((a, b) => a - b)[26];
     gaps.length = 0;
     const steps = pixelRatios().length;
-    if (p90 > 34 && ratioStep < steps - 1) {
+    if (p90 > 25 && ratioStep < steps - 1) {
       ++ratioStep;
       upAllowedAt = now + upWait;
       upWait = Math.min(upWait * 2, 120000);
