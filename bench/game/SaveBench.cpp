@@ -9,7 +9,7 @@
 
 #include "Ratios.h"
 
-#include "../tests/game/data/DotNetGameData.h"
+#include "../../tests/game/data/DotNetGameData.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameDataCodec.h"
 #include "engine/core/Log.h"
