@@ -7,7 +7,7 @@
 // IndexedDB. Buttons are pressed where the page shows the game's named objects. Screenshots go
 // to build/web-test/.
 import { chromium } from 'playwright-core';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { accessSync, appendFileSync, constants, cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -117,14 +117,28 @@ async function tapWhenShown(page, what, find, timeout = STEP_TIMEOUT_MS) {
     await page.waitForTimeout(100);
   }
 }
-const tapObject = (page, path, timeout) => tapWhenShown(page, path, () => objectOnPage(page, path), timeout);
-const tapLabel = (page, text, timeout) => tapWhenShown(page, `the label "${text}"`, () => page.evaluate((t) => Module.pw.labelOnPage(t), text), timeout);
+// Taps until `done` holds: a player taps again when a button did not answer (a panel may still
+// be on its way in when it first looks ready).
+async function tapUntil(page, what, find, done) {
+  const deadline = Date.now() + STEP_TIMEOUT_MS;
+  for (;;) {
+    await tapWhenShown(page, what, find, Math.max(1000, deadline - Date.now()));
+    try {
+      await waitUntil(page, done, `${what} to answer`, 3000);
+      return;
+    } catch (e) {
+      if (Date.now() > deadline) throw new Error(`${what} did not answer its taps`);
+    }
+  }
+}
+// A named object tapped once (or, with `done`, until it holds).
+const tapObject = (page, path, done) => (done ? tapUntil(page, path, () => objectOnPage(page, path), done)
+  : tapWhenShown(page, path, () => objectOnPage(page, path)));
+const tapLabel = (page, text, done) => tapUntil(page, `the label "${text}"`, () => page.evaluate((t) => Module.pw.labelOnPage(t), text), done);
+const gone = (page, path) => async () => !(await shown(page, path));
 
 // The first start's daily reward: closed as a player would who does not want it now.
-async function closeDailyReward(page) {
-  await tapObject(page, 'UI/Daily/Card/Close');
-  await waitUntil(page, async () => !(await shown(page, 'UI/Daily/Card')), 'the daily reward to close');
-}
+const closeDailyReward = (page) => tapObject(page, 'UI/Daily/Card/Close', gone(page, 'UI/Daily/Card'));
 
 // A text of the game's translation tables, read the way the game reads them.
 function csvRows(text) {
@@ -439,8 +453,7 @@ async function packsOnTheirWay(url, work) {
       const since = log.mark();
       await playSolution(page, cdp, JSON.parse(readFileSync(path.join(repo, 'content', 'levels', `${level}.solution.json`), 'utf8')));
       await log.waitFor(/^\[SaveData\] Done: GameData/, since, `${level}'s win to be saved`);
-      await tapObject(page, 'UI/Victory/Card/Next');
-      await log.waitFor(new RegExp(`^INIT ${next}$`), since, `${next} to start`);
+      await tapObject(page, 'UI/Victory/Card/Next', async () => log.lines.slice(since).includes(`INIT ${next}`));
       await check(page);
       await waitUntil(page, async () => !(await shown(page, 'UI/Victory/Card')), 'the victory popup to go');
     }
@@ -552,6 +565,81 @@ async function storageFaults(work, url) {
   }
 }
 
+// The designer's report (tools/report.py) made from its own test's fixture of three players
+// (tools/test/test_report.py) and opened from the disk with no network: no page error, nothing
+// fetched, and the page shows the figures the fixture is known to give.
+async function designersReport(work) {
+  const dir = path.join(work, 'report');
+  mkdirSync(dir);
+  const fixture = spawnSync('python3', ['-c', 'import json, sys; sys.path.insert(0, sys.argv[1]); import test_report; print(json.dumps(test_report.PLAYERS))',
+    path.join(repo, 'tools', 'test')], { encoding: 'utf8' });
+  if (fixture.status !== 0) throw new Error('the report\'s fixture could not be read: ' + fixture.stderr);
+  const files = Object.entries(JSON.parse(fixture.stdout)).map(([name, lines]) => {
+    const file = path.join(dir, name + '.jsonl');
+    writeFileSync(file, lines.join('\n') + '\n');
+    return file;
+  });
+  const out = path.join(dir, 'report.html');
+  const made = spawnSync('python3', [path.join(repo, 'tools', 'report.py'), out, ...files], { encoding: 'utf8' });
+  if (made.status !== 0) throw new Error('tools/report.py failed: ' + made.stderr);
+  const browser = await chromium.launch(BROWSER);
+  try {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, offline: true });
+    const page = await context.newPage();
+    const errors = [], fetched = [];
+    page.on('pageerror', (e) => errors.push('uncaught: ' + e.message));
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    const address = 'file://' + out;
+    page.on('request', (r) => { if (r.url() !== address) fetched.push(r.url()); });
+    await page.goto(address);
+    const seen = await page.evaluate(() => {
+      const text = (e) => e.innerText.trim();
+      const rows = {};
+      for (const tr of document.querySelectorAll('#levels tr[data-level]')) {
+        const r = {};
+        for (const td of tr.querySelectorAll('td[class]')) r[td.className] = text(td);
+        rows[tr.dataset.level] = r;
+      }
+      const table = (id) => [...document.querySelectorAll(`#${id} tr`)].slice(1).map((tr) => [...tr.cells].map(text));
+      const charts = {};
+      for (const svg of document.querySelectorAll('svg')) {
+        const box = svg.getBoundingClientRect();
+        charts[svg.getAttribute('aria-label')] = { shown: box.width > 0 && box.height > 0,
+          values: [...svg.querySelectorAll('text')].slice(1).filter((_, i) => i % 2 === 1).map((t) => t.textContent),
+          bars: [...svg.querySelectorAll('rect')].map((r) => Math.round(r.getBoundingClientRect().width)) };
+      }
+      return { players: text(document.getElementById('players')), rows, ads: table('ads'), placements: table('placements'),
+        sessions: table('sessions'), charts, hardest: [...document.querySelectorAll('#levels tr.hard')].map((tr) => tr.dataset.level) };
+    });
+    await page.screenshot({ path: path.join(shots, 'report.png'), fullPage: true });
+    const known = {
+      players: '3 players',
+      rows: {
+        1: { started: '3', passed: '2', rate: '67 %', median: '10.0 s', p90: '30.0 s', wrong: '1', hints: '0', stopped: '1' },
+        2: { started: '2', passed: '1', rate: '50 %', median: '20.0 s', p90: '20.0 s', wrong: '2', hints: '1', stopped: '1' },
+        3: { started: '1', passed: '0', rate: '0 %', median: '–', p90: '–', wrong: '0', hints: '0', stopped: '1' },
+      },
+      ads: [['INTER / inter', '1', '0.5000']],
+      placements: [['ads_inter / level_2', '_success', '1']],
+      sessions: [['0', '1'], ['1', '1'], ['2', '1']],
+      hardest: ['3'],
+    };
+    for (const [key, want] of Object.entries(known))
+      if (JSON.stringify(seen[key]) !== JSON.stringify(want))
+        throw new Error(`the report shows ${key} ${JSON.stringify(seen[key])}, the fixture gives ${JSON.stringify(want)}`);
+    // The charts: the pass rates and times beside bars in proportion (the longest is the peak).
+    const rate = seen.charts['Pass rate'], time = seen.charts['Median time to pass'];
+    if (!rate?.shown || JSON.stringify(rate.values) !== '["67 %","50 %","0 %"]' || !(rate.bars[0] > rate.bars[1] && rate.bars[1] > 0 && rate.bars[2] === 0))
+      throw new Error(`the pass-rate chart shows ${JSON.stringify(rate)}`);
+    if (!time?.shown || JSON.stringify(time.values) !== '["10.0 s","20.0 s","–"]' || Math.abs(time.bars[0] * 2 - time.bars[1]) > 1)
+      throw new Error(`the time chart shows ${JSON.stringify(time)}`);
+    if (errors.length) throw new Error('the report logged errors:\n  ' + errors.join('\n  '));
+    if (fetched.length) throw new Error('the report fetched: ' + fetched.join(', '));
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
   mkdirSync(shots, { recursive: true });
   rmSync(path.join(shots, 'console.log'), { force: true });
@@ -564,6 +652,7 @@ async function main() {
   mkdirSync(profile);
   let context;
   try {
+    await designersReport(work);
     const slow = await slowFirstVisit(url, work);
     context = await chromium.launchPersistentContext(profile, { ...BROWSER, ...PHONE });
     const page = context.pages()[0] ?? await context.newPage();
@@ -587,8 +676,10 @@ async function main() {
     const balance = async () => Number((await objectText(page, 'UI/Daily/Card/Total/Count')) || NaN);
     const before = await balance();
     let since = log.mark();
-    await tapObject(page, 'UI/Daily/Card/Claim');
-    await waitUntil(page, async () => (await balance()) === before + firstDay, `the balance to grow from ${before} by ${firstDay}`);
+    // (the claim hides its buttons and shows the new balance in the same frame)
+    await tapObject(page, 'UI/Daily/Card/Claim', gone(page, 'UI/Daily/Card/Claim'));
+    const after = await balance();
+    if (after !== before + firstDay) throw new Error(`the claim took the balance from ${before} to ${after}, not by ${firstDay}`);
     await log.waitFor(/^\[SaveData\] Done: GameData/, since, 'the claim to be saved');
     await waitUntil(page, async () => !(await shown(page, 'UI/Daily/Card')), 'the daily reward to close after the claim');
     await page.screenshot({ path: path.join(shots, 'level-1.png') });
@@ -598,17 +689,16 @@ async function main() {
     // font, which the page fetches only now.
     const russianTitle = translation('LevelTitle', 'Russian').replace('{0}', '1');
     since = log.mark();
-    await tapObject(page, 'UI/Ingame/Top/Setting');
-    await tapObject(page, 'UI/Setting/Card/Language');
-    await tapLabel(page, translation('Russian', 'Russian').toLocaleUpperCase('ru'));
-    await log.waitFor(/^\[Localization\] language: Russian \(chosen\)$/, since, 'the language chosen in the settings');
+    await tapObject(page, 'UI/Ingame/Top/Setting', () => shown(page, 'UI/Setting/Card'));
+    await tapObject(page, 'UI/Setting/Card/Language', () => shown(page, 'UI/Language/Card'));
+    await tapLabel(page, translation('Russian', 'Russian').toLocaleUpperCase('ru'),
+      async () => log.lines.slice(since).includes('[Localization] language: Russian (chosen)'));
     await waitUntil(page, async () => (await objectText(page, 'UI/Ingame/Top/Title')) === russianTitle, `the HUD title to read "${russianTitle}"`);
     await waitUntil(page, async () => (await storedPrefs(page))?.string?.CurrentLanguage === 'Russian', 'the chosen language to reach IndexedDB', 5000);
     await waitUntil(page, () => cyrillicFontIn(page), 'the Cyrillic font');
     await page.screenshot({ path: path.join(shots, 'language-chosen.png') });
-    await tapObject(page, 'UI/Language/Card/Back');
-    await tapObject(page, 'UI/Setting/Card/Back');
-    await waitUntil(page, async () => !(await shown(page, 'UI/Setting/Card')), 'the settings to close');
+    await tapObject(page, 'UI/Language/Card/Back', gone(page, 'UI/Language/Card'));
+    await tapObject(page, 'UI/Setting/Card/Back', gone(page, 'UI/Setting/Card'));
 
     for (let n = 0; n < LEVELS.length; ++n) {
       const level = LEVELS[n];
@@ -616,15 +706,13 @@ async function main() {
       if (level === 'Level_2') {
         // A tap level before its tutorial hand: the bulb plays a rewarded video (the default
         // stand-in), closed as a player closes it, and then shows the level's hint.
-        await tapObject(page, 'UI/Ingame/Top/Hint');
-        await waitUntil(page, () => shown(page, 'AdOverlay'), 'the rewarded video');
+        await tapObject(page, 'UI/Ingame/Top/Hint', () => shown(page, 'AdOverlay'));
         await page.screenshot({ path: path.join(shots, 'hint-video.png') });
-        await tapObject(page, 'AdOverlay/Close');
+        await tapObject(page, 'AdOverlay/Close', gone(page, 'AdOverlay'));
         const hint = translation('Hint_Level_2', 'Russian');
         await waitUntil(page, async () => (await objectText(page, 'UI/HintPopup/Card/Text')) === hint, `the hint text "${hint}"`);
         await page.screenshot({ path: path.join(shots, 'hint.png') });
-        await tapObject(page, 'UI/HintPopup/Card/Close');
-        await waitUntil(page, async () => !(await shown(page, 'UI/HintPopup/Card')), 'the hint to close');
+        await tapObject(page, 'UI/HintPopup/Card/Close', gone(page, 'UI/HintPopup/Card'));
       }
       const since = log.mark();
       await playSolution(page, cdp, solution);
@@ -636,8 +724,7 @@ async function main() {
       await page.screenshot({ path: path.join(shots, `level-${n + 1}-won.png`) });
       if (n + 1 < LEVELS.length) {
         // The next level starts from the victory popup's button.
-        await tapObject(page, 'UI/Victory/Card/Next');
-        await log.waitFor(new RegExp(`^INIT ${LEVELS[n + 1]}$`), since, `${LEVELS[n + 1]} to start`);
+        await tapObject(page, 'UI/Victory/Card/Next', async () => log.lines.slice(since).includes(`INIT ${LEVELS[n + 1]}`));
         await waitUntil(page, async () => !(await shown(page, 'UI/Victory/Card')), 'the victory popup to go');
       }
     }
@@ -757,7 +844,7 @@ async function main() {
     await packsOnTheirWay(url, work);
     await landscapePhone(url, work);
     await slowPhone(url, work);
-    console.log(`web test: a slow first visit shows the game's splash from the first paint and hands it over in the same look, a late pack shows a loading sign under its own question, a failed one is fetched again as the network returns, a French landscape phone is asked to turn in French, a slow phone's canvas steps down and up again; claimed the daily reward, chose Russian (stored at once, kept over a reload, in the Cyrillic font), got a hint from the bulb through a rewarded video, played ${LEVELS.join(', ')} by touch, progress kept (${init}), a new build replaces the cached one, every level pack is kept for offline play, offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves, a full storage quota is retried and told once, no IndexedDB plays without saving; screenshots in ${shots}`);
+    console.log(`web test: a slow first visit shows the game's splash from the first paint and hands it over in the same look, a late pack shows a loading sign under its own question, a failed one is fetched again as the network returns, a French landscape phone is asked to turn in French, a slow phone's canvas steps down and up again; claimed the daily reward, chose Russian (stored at once, kept over a reload, in the Cyrillic font), got a hint from the bulb through a rewarded video, played ${LEVELS.join(', ')} by touch, progress kept (${init}), a new build replaces the cached one, every level pack is kept for offline play, offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves, a full storage quota is retried and told once, no IndexedDB plays without saving; the designer's report opens offline with the fixture's figures; screenshots in ${shots}`);
   } finally {
     if (context) await context.close();
     server.kill();

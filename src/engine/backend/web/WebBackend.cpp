@@ -71,13 +71,15 @@ bool TakesPressAt(engine::GameObject& g, engine::Vector2 p) {
     return false;
 }
 
-// out: x, y in view pixels, then 1 when a press there reaches the object (UI only).
+// out: x, y in view pixels, then 1 when a press there reaches the object and its groups let it
+// answer (UI only).
 int WritePlace(engine::GameObject& g, float* out) {
     engine::Vector2 p;
     if (!ViewPointOf(g, p)) return 0;
     out[0] = p.x;
     out[1] = p.y;
-    out[2] = g.GetComponent<engine::RectTransform>() && TakesPressAt(g, p) ? 1.f : 0.f;
+    const bool ui = g.GetComponent<engine::RectTransform>() != nullptr;
+    out[2] = ui && TakesPressAt(g, p) && engine::GroupsAllowInteraction(&g) ? 1.f : 0.f;
     return 1;
 }
 
