@@ -15,12 +15,21 @@ PW_REGISTER_COMPONENT(HudPiece);
 
 void HudPiece::Fields(engine::FieldList<HudPiece>& f) {
     f.Add("hudObject", &HudPiece::hudObject)
+        .Add("carry", &HudPiece::carry)
         .Add("level", &HudPiece::level)
         .Add("forwardTap", &HudPiece::forwardTap)
         .Add("margin", &HudPiece::margin);
 }
 
 namespace {
+
+// What a HUD element looked like before any level used it. It stays on the element, so a level
+// shown again before the old instance is gone still finds the element's true home.
+class HudPieceHome : public engine::Behaviour {
+  public:
+    engine::Vector2 anchored{};
+    bool raycastTarget = false;
+};
 
 engine::GameObject* FindByPath(const std::string& path) {
     engine::World* world = engine::World::current();
@@ -45,10 +54,27 @@ bool HudPiece::Bind() {
         return false;
     }
     element_ = engine::Ref<engine::RectTransform>(rect);
-    homeAnchored_ = rect->anchoredPosition();
-    if (auto* g = go->GetComponent<engine::Graphic>()) {
+    moved_ = element_;
+    if (!carry.empty()) {
+        engine::Transform* part = go->transform()->Find(carry);
+        auto* partRect = part ? part->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+        if (!partRect)
+            engine::Log::Error("[HudPiece] " + gameObject()->path() + ": \"" + hudObject +
+                               "\" has no part \"" + carry + "\"; the whole element moves");
+        else
+            moved_ = engine::Ref<engine::RectTransform>(partRect);
+    }
+    auto* g = go->GetComponent<engine::Graphic>();
+    auto* home = moved_->gameObject()->GetComponent<HudPieceHome>();
+    if (!home) {
+        home = moved_->gameObject()->AddComponent<HudPieceHome>();
+        home->anchored = moved_->anchoredPosition();
+        home->raycastTarget = g && g->raycastTarget;
+    }
+    homeAnchored_ = home->anchored;
+    graphicWasTarget_ = home->raycastTarget;
+    if (g) {
         graphic_ = engine::Ref<engine::Graphic>(g);
-        graphicWasTarget_ = g->raycastTarget;
         g->raycastTarget = false;  // presses go through to the stand-in
     }
     bound_ = true;
@@ -57,13 +83,15 @@ bool HudPiece::Bind() {
 
 bool HudPiece::MeasureHome(engine::Vector2& screenCentre, engine::Vector2& worldSize) {
     const engine::Camera* cam = engine::Camera::main();
-    if (!element_ || !cam) return false;
-    element_->SetAnchoredPosition(homeAnchored_);
-    element_->Sync();
-    const auto c = element_->GetWorldCorners();  // screen pixels on an overlay canvas
+    if (!moved_ || !cam) return false;
+    moved_->SetAnchoredPosition(homeAnchored_);
+    moved_->Sync();
+    const auto c = moved_->GetWorldCorners();  // screen pixels on an overlay canvas
     screenCentre = {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-    const engine::Vector3 lo = cam->ScreenToWorldPoint({c[0].x, c[0].y, 0});
-    const engine::Vector3 hi = cam->ScreenToWorldPoint({c[2].x, c[2].y, 0});
+    // The finger may press anywhere on the element, even when only a part of it travels.
+    const auto e = element_ ? element_->GetWorldCorners() : c;
+    const engine::Vector3 lo = cam->ScreenToWorldPoint({e[0].x, e[0].y, 0});
+    const engine::Vector3 hi = cam->ScreenToWorldPoint({e[2].x, e[2].y, 0});
     worldSize = {hi.x - lo.x, hi.y - lo.y};
     return true;
 }
@@ -73,7 +101,9 @@ void HudPiece::Start() {
 }
 
 void HudPiece::LateUpdate() {
-    if (!element_) return;
+    if (!moved_) return;
+    // Kept up every frame: a level instance on its way out gives the element back late.
+    if (graphic_) graphic_->raycastTarget = false;
     engine::Vector2 homeScreen, size;
     if (!MeasureHome(homeScreen, size)) return;
     const engine::Camera* cam = engine::Camera::main();
@@ -91,10 +121,10 @@ void HudPiece::LateUpdate() {
     }
     // The element is drawn where the stand-in is.
     const engine::Vector3 s = cam->WorldToScreenPoint(transform()->position());
-    const engine::Canvas* canvas = element_->GetComponentInParent<engine::Canvas>();
+    const engine::Canvas* canvas = moved_->GetComponentInParent<engine::Canvas>();
     const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
-    element_->SetAnchoredPosition(homeAnchored_ + engine::Vector2{(s.x - homeScreen.x) / scale,
-                                                                  (s.y - homeScreen.y) / scale});
+    moved_->SetAnchoredPosition(homeAnchored_ + engine::Vector2{(s.x - homeScreen.x) / scale,
+                                                                (s.y - homeScreen.y) / scale});
 }
 
 void HudPiece::OnMouseDown() {
@@ -121,6 +151,6 @@ void HudPiece::OnMouseUp() {
 
 void HudPiece::OnDisable() {
     flyHome_.Kill();
-    if (element_) element_->SetAnchoredPosition(homeAnchored_);
+    if (moved_) moved_->SetAnchoredPosition(homeAnchored_);
     if (graphic_) graphic_->raycastTarget = graphicWasTarget_;
 }

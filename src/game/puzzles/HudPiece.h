@@ -15,7 +15,8 @@
 // In a template:
 //   {"name": "Bulb", "components": [{"type": "BoxCollider2D"},
 //     {"type": "DragDrop", "autoBack": false},
-//     {"type": "HudPiece", "hudObject": "UI/Ingame/Top/Hint", "level": "Level_40"}]}
+//     {"type": "HudPiece", "hudObject": "UI/Ingame/Top/Hint", "carry": "Icon",
+//      "level": "Level_40"}]}
 #pragma once
 
 #include <string>
@@ -31,6 +32,9 @@
 class HudPiece : public engine::Behaviour {
   public:
     std::string hudObject;  // "/"-joined path from a root object, e.g. "UI/Ingame/Top/Title"
+    // The child of the element that travels (the bulb icon of the hint button); "" moves the
+    // whole element.
+    std::string carry;
     engine::Ref<LevelDrag> level;
     bool forwardTap = true;
     float margin = 0.1f;  // world units added round the element for a finger
@@ -59,6 +63,7 @@ class HudPiece : public engine::Behaviour {
     bool MeasureHome(engine::Vector2& screenCentre, engine::Vector2& worldSize);
 
     engine::Ref<engine::RectTransform> element_;
+    engine::Ref<engine::RectTransform> moved_;  // the element or its carried child
     engine::Ref<engine::Graphic> graphic_;
     bool graphicWasTarget_ = false;
     engine::Vector2 homeAnchored_{};
