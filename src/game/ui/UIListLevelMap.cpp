@@ -21,8 +21,6 @@ using engine::Vector3;
 namespace {
 // The marker hangs this far above its button (canvas units).
 constexpr float kMarkerHeight = 330;
-// The layout's top padding that tucks the first segment's spare top under the screen edge.
-constexpr int kTopPadding = -1450;
 }  // namespace
 
 void UIListLevelMap::Fields(engine::FieldList<UIListLevelMap>& f) {
@@ -36,7 +34,8 @@ void UIListLevelMap::Fields(engine::FieldList<UIListLevelMap>& f) {
         .Add("direction", &UIListLevelMap::direction)
         .Add("top", &UIListLevelMap::top)
         .Add("bot", &UIListLevelMap::bot)
-        .Add("numberOfPrefab", &UIListLevelMap::numberOfPrefab);
+        .Add("numberOfPrefab", &UIListLevelMap::numberOfPrefab)
+        .Add("topPadding", &UIListLevelMap::topPadding);
 }
 
 PW_REGISTER_COMPONENT(UIListLevelMap);
@@ -125,7 +124,7 @@ void UIListLevelMap::BuildMap() {
         }
     }
 
-    layout->padding.top = kTopPadding;
+    layout->padding.top = topPadding;
     if (auto* rect = layout->gameObject()->GetComponent<engine::RectTransform>()) {
         float segmentHeight = 0;
         if (auto* tmplRect = tmpl->GetComponent<engine::RectTransform>())

@@ -21,6 +21,10 @@ class UIListLevelMap : public UICore {
     std::vector<engine::Ref<UILevelMap>> uILevels;
     std::vector<engine::Ref<engine::GameObject>> listPath;
     int numberOfPrefab = 6;
+    // The layout's top padding: a negative value tucks the spare top of the first (topmost)
+    // segment under the screen edge. It must leave that segment's buttons inside the content,
+    // or the scroll view can never bring them into view, so it belongs to the segment art.
+    int topPadding = -1450;
     bool dataLoaded = false;
 
     static void Fields(engine::FieldList<UIListLevelMap>& f);

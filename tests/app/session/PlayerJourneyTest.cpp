@@ -3,15 +3,19 @@
 // tap on the interface of a drawing level, an option level's character after a losing pick, the
 // texts of the HUD, settings and language list, the testers' debug popup, and the end of the game.
 #include <fstream>
+#include <sstream>
 
 #include "PlayerSession.h"
 #include "app/Solution.h"
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
 #include "engine/localization/Localization.h"
+#include "engine/render/Text.h"
 #include "engine/sdk/SdkPanels.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/world2d/Camera.h"
 #include "game/data/DataManager.h"
 #include "game/levelflow/LevelBus.h"
@@ -231,6 +235,16 @@ TEST_F(Journey, ALanguageChosenInTheSettingsOutlivesAKilledRunAndNamesEveryLangu
         LanguageObj* entry = LanguageEntry(*game, language);
         ASSERT_TRUE(entry && entry->txt) << language;
         EXPECT_EQ(entry->txt->text, label) << language;
+    }
+    // No name is broken inside a word: at the size the label settles on, each word has a line.
+    for (const engine::Ref<LanguageObj>& entry :
+         game->Find("UI/Language")->GetComponent<UIPopupLanguage>()->languageObjs) {
+        const engine::Text& label = *entry->txt;
+        std::istringstream words(label.text);
+        for (std::string word; words >> word;)
+            EXPECT_LE(engine::FontService::MeasureText(word, label.EffectiveFontSize(), 0).x,
+                      label.rectTransform()->rect().width + 0.5f)
+                << entry->stringLanguage << ": " << word;
     }
 
     game->Restart(/*quitSave=*/false);  // the run is killed: nothing is written at quit
