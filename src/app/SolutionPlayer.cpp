@@ -123,28 +123,52 @@ void SolutionPlayer::Play(Solution solution) {
 
 void SolutionPlayer::Stop() {
     if (playing_.IsRunning()) StopSequence(playing_);
+    // A hold or a drag stopped half way lifts its finger, as a player's hand would leave.
+    if (fingerDown_) FingerUp(fingerAt_);
+}
+
+void SolutionPlayer::FingerDown(engine::Vector2 at) {
+    engine::InputFeed::PointerDown(at);
+    fingerDown_ = true;
+    fingerAt_ = at;
+}
+
+void SolutionPlayer::FingerMove(engine::Vector2 at) {
+    engine::InputFeed::PointerMove(at);
+    fingerAt_ = at;
+}
+
+void SolutionPlayer::FingerUp(engine::Vector2 at) {
+    engine::InputFeed::PointerUp(at);
+    fingerDown_ = false;
 }
 
 bool SolutionPlayer::Aim(const SolutionAction& a, size_t n, std::vector<engine::Vector2>& out) {
     const std::string where = "action " + std::to_string(n + 1);
     out.clear();
-    if (a.kind == SolutionAction::Kind::Press) {
+    if (!a.object.empty()) {
         engine::GameObject* target = FindObjectByPath(CurrentWorld(), a.object);
         if (!target || !target->activeInHierarchy()) {
-            error_ = where + ": no active object \"" + a.object + "\" to press";
+            error_ = where + ": no active object \"" + a.object + "\" to " +
+                     (a.kind == SolutionAction::Kind::Drag ? "drag" : "press");
             return false;
-        }
-        engine::Vector3 w = target->transform()->position();
-        if (auto* c = target->GetComponent<engine::Collider2D>()) {
-            const engine::Rect b = c->bounds();
-            w = {b.x + b.width / 2, b.y + b.height / 2, w.z};
         }
         out.push_back({});
-        if (!WorldToScreen({w.x, w.y}, out.back())) {
-            error_ = where + ": no camera to aim world points with";
-            return false;
+        if (auto* rect = target->GetComponent<engine::RectTransform>()) {
+            // A HUD element: its rectangle is in screen pixels already.
+            const auto c = rect->GetWorldCorners();
+            out.back() = {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+        } else {
+            engine::Vector3 w = target->transform()->position();
+            if (auto* c = target->GetComponent<engine::Collider2D>()) {
+                const engine::Rect b = c->bounds();
+                w = {b.x + b.width / 2, b.y + b.height / 2, w.z};
+            }
+            if (!WorldToScreen({w.x, w.y}, out.back())) {
+                error_ = where + ": no camera to aim world points with";
+                return false;
+            }
         }
-        return true;
     }
     for (engine::Vector2 p : a.points) {
         out.push_back(p);
@@ -181,17 +205,17 @@ engine::Sequence SolutionPlayer::Gesture(const SolutionAction& a, std::vector<en
         co_return;
     }
     if (a.kind == Kind::Hold) {
-        engine::InputFeed::PointerDown(pts.front());
+        FingerDown(pts.front());
         const double end = Now() + a.seconds;
         while (Now() + 1e-6 < end) {
             co_await engine::EndOfFrame{};
             if (LevelCovered()) {
-                engine::InputFeed::PointerUp(pts.front());
+                FingerUp(pts.front());
                 covered = true;
                 co_return;
             }
         }
-        engine::InputFeed::PointerUp(pts.front());
+        FingerUp(pts.front());
         co_await engine::NextFrame{};
         co_return;
     }
@@ -199,22 +223,22 @@ engine::Sequence SolutionPlayer::Gesture(const SolutionAction& a, std::vector<en
     double total = 0;
     for (size_t i = 1; i < pts.size(); ++i)
         total += engine::Vector2::Distance(pts[i - 1], pts[i]);
-    engine::InputFeed::PointerDown(pts.front());
+    FingerDown(pts.front());
     engine::Vector2 at = pts.front();
     const double start = Now();
     for (;;) {
         co_await engine::EndOfFrame{};
         if (LevelCovered()) {
-            engine::InputFeed::PointerUp(at);
+            FingerUp(at);
             covered = true;
             co_return;
         }
         const double t = a.seconds > 0 ? (Now() - start) / a.seconds : 1.0;
         at = PointAlongPath(pts, std::min(1.0, t) * total);
-        engine::InputFeed::PointerMove(at);
+        FingerMove(at);
         if (t >= 1.0) break;
     }
-    engine::InputFeed::PointerUp(pts.back());
+    FingerUp(pts.back());
     co_await engine::NextFrame{};
 }
 
