@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "GameScene.h"
 #include "engine/sdk/Notifications.h"
@@ -99,45 +100,50 @@ void BM_WinHandleSave1000Stages(benchmark::State& state) {
 BENCHMARK(BM_WinHandleSave1000Stages)->Unit(benchmark::kMillisecond);
 
 // A level win in the game scene as the player meets it: the win is posted, then the frames up to
-// the victory popup run (the HUD reschedules the reminders, the stage is saved). The longest of
-// those frames is reported with the player's own save timed apart: the reminders' schedule is
-// written beside the frames, once per win.
+// the victory popup run (the HUD reschedules the reminders, the stage is saved). Each frame is
+// timed apart from the player's own save inside it (the save's time is taken out of the frame
+// it ran in): `longest_frame_apart_from_save_ms` is what else of the win holds a frame. The
+// reminders' schedule is written beside the frames, once per win.
 void BM_WinFramesGameScene(benchmark::State& state) {
     GameScene scene("Level_2");
     if (!scene.error.empty()) {
         state.SkipWithError(scene.error.c_str());
         return;
     }
-    DataManager* data = DataManager::Instance();
-    double longest = 0, saveSeconds = 0;
+    double longest = 0, longestApart = 0, saveInFrames = 0;
     long long writes = 0;
+    // One frame's wall time, and the same without the saves it made.
+    auto timed = [&](const std::function<void()>& frame) {
+        const double savesBefore = DataManager::saveSecondsSpent();
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double save = DataManager::saveSecondsSpent() - savesBefore;
+        longest = std::max(longest, wall);
+        longestApart = std::max(longestApart, wall - save);
+        saveInFrames = std::max(saveInFrames, save);
+    };
     for (auto _ : state) {
         state.PauseTiming();
         EventDispatcher::Instance()->PostEvent(EventID::InitLevel);  // clears the win flag
         engine::sdk::Notifications::Flush();
         const long long before = engine::sdk::Notifications::WritesDone();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        EventDispatcher::Instance()->PostEvent(EventID::OnCheckLevelPass);
-        double frame =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        frame += scene.TimedStep();  // the win frame itself
+        timed([&] {
+            EventDispatcher::Instance()->PostEvent(EventID::OnCheckLevelPass);
+            scene.bench.world->Step();  // the win frame itself
+        });
         for (int i = 0; i < 10; ++i)
-            longest = std::max(longest, scene.TimedStep());
-        longest = std::max(longest, frame);
+            timed([&] { scene.bench.world->Step(); });
         state.PauseTiming();
         engine::sdk::Notifications::Flush();
         writes += engine::sdk::Notifications::WritesDone() - before;
-        const auto saveStart = std::chrono::steady_clock::now();
-        data->Save();
-        saveSeconds = std::max(
-            saveSeconds,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count());
         state.ResumeTiming();
     }
     state.counters["longest_frame_ms"] = longest * 1000.0;
-    state.counters["save_ms"] = saveSeconds * 1000.0;
-    state.counters["frame_minus_save_ms"] = std::max(0.0, longest - saveSeconds) * 1000.0;
+    state.counters["save_in_frame_ms"] = saveInFrames * 1000.0;
+    state.counters["longest_frame_apart_from_save_ms"] = longestApart * 1000.0;
     state.counters["schedule_writes_per_win"] =
         static_cast<double>(writes) / static_cast<double>(state.iterations());
 }

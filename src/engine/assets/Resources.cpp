@@ -58,13 +58,16 @@ std::shared_ptr<TextAsset> ReadText(const std::string& name) {
     return std::make_shared<TextAsset>(TextAsset{name, std::string(bytes.begin(), bytes.end())});
 }
 
-std::shared_ptr<AudioClip> ReadClip(const std::string& name) {
+// A clip read on the main thread keeps its samples encoded until it is first heard; one read
+// on a loading thread is decoded there.
+std::shared_ptr<AudioClip> ReadClip(const std::string& name, bool decodeNow) {
     auto file = Find(name, {".wav"});
     std::vector<unsigned char> bytes;
     if (file.empty() || !ReadBytes(file, bytes)) return nullptr;
     std::string error;
     std::string clipName = std::filesystem::path(name).filename().string();
-    auto clip = AudioClip::DecodeWav(bytes, clipName, error);
+    auto clip = AudioClip::ReadWav(std::move(bytes), clipName, error);
+    if (clip && decodeNow) clip->Decode();
     if (!clip) Log::Warning("[Resources] " + name + ": " + error);
     return clip;
 }
@@ -76,7 +79,7 @@ std::shared_ptr<TextAsset> Resources::LoadText(const std::string& name) {
 }
 
 std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& name) {
-    return ReadClip(name);
+    return ReadClip(name, false);
 }
 
 std::shared_ptr<TextureAsset> Resources::LoadTexture(const std::string& name) {
@@ -98,7 +101,7 @@ std::vector<std::shared_ptr<AudioClip>> Resources::LoadAllAudioClips(const std::
             names.push_back(folder + "/" + entry.path().stem().string());
     std::sort(names.begin(), names.end());
     for (auto& n : names)
-        if (auto clip = ReadClip(n)) out.push_back(clip);
+        if (auto clip = ReadClip(n, false)) out.push_back(clip);
     return out;
 }
 
@@ -125,7 +128,7 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(ResourceKind kind, const s
         if (kind == ResourceKind::Text)
             raw->text_ = ReadText(name);
         else
-            raw->clip_ = ReadClip(name);
+            raw->clip_ = ReadClip(name, true);
     });
     s.pending.push_back(req);
     return req;

@@ -1,8 +1,10 @@
 // WAV decoding for audio clips.
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -18,10 +20,11 @@ std::uint16_t U16(const unsigned char* p) {
 }  // namespace
 
 void AudioClip::UnloadAudioData() {
-    if (unloaded_ && samples.empty()) return;
+    if (unloaded_ && samples.empty() && encoded_.empty()) return;
     unloadedFrames_ = sampleFrames();
     unloaded_ = true;
     std::vector<float>().swap(samples);
+    std::vector<unsigned char>().swap(encoded_);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels, int frequency,
@@ -36,6 +39,13 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
 
 std::shared_ptr<AudioClip> AudioClip::DecodeWav(const std::vector<unsigned char>& bytes,
                                                 const std::string& name, std::string& error) {
+    auto clip = ReadWav(bytes, name, error);
+    if (clip) clip->Decode();
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::ReadWav(std::vector<unsigned char> bytes,
+                                              const std::string& name, std::string& error) {
     const size_t n = bytes.size();
     const unsigned char* b = bytes.data();
     if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) {
@@ -87,11 +97,26 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(const std::vector<unsigned char>
     const size_t bytesPer = static_cast<size_t>(bits / 8);
     const size_t count =
         dataSize / bytesPer / static_cast<size_t>(channels) * static_cast<size_t>(channels);
-    clip->samples.resize(count);
-    for (size_t i = 0; i < count; ++i) {
+    if (count == 0) return clip;  // nothing to decode
+    clip->encodedOffset_ = static_cast<size_t>(data - b);
+    clip->encodedCount_ = count;
+    clip->encodedBits_ = bits;
+    clip->encodedFloat_ = flt;
+    clip->encodedFrames_ = static_cast<int>(count / static_cast<size_t>(channels));
+    clip->encoded_ = std::move(bytes);
+    return clip;
+}
+
+void AudioClip::Decode() {
+    if (encoded_.empty()) return;
+    const size_t bytesPer = static_cast<size_t>(encodedBits_ / 8);
+    const unsigned char* data = encoded_.data() + encodedOffset_;
+    const int bits = encodedBits_;
+    samples.resize(encodedCount_);
+    for (size_t i = 0; i < encodedCount_; ++i) {
         const unsigned char* s = data + i * bytesPer;
         float v = 0;
-        if (flt) {
+        if (encodedFloat_) {
             std::uint32_t raw = U32(s);
             std::memcpy(&v, &raw, sizeof v);
         } else if (bits == 8) {
@@ -107,9 +132,9 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(const std::vector<unsigned char>
         } else {
             v = static_cast<float>(static_cast<std::int32_t>(U32(s))) / 2147483648.0f;
         }
-        clip->samples[i] = v;
+        samples[i] = v;
     }
-    return clip;
+    std::vector<unsigned char>().swap(encoded_);
 }
 
 }  // namespace engine

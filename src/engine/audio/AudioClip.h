@@ -1,4 +1,4 @@
-// Decoded audio: a named clip of interleaved float samples.
+// Audio: a named clip of interleaved float samples, decoded from its file when first heard.
 #pragma once
 
 #include <filesystem>
@@ -13,7 +13,7 @@ class AudioClip {
     std::string name;
     int channels = 1;
     int frequency = 44100;       // samples per second per channel
-    std::vector<float> samples;  // interleaved, -1..1
+    std::vector<float> samples;  // interleaved, -1..1 (empty until Decode for a read clip)
 
     // Length in seconds (kept after UnloadAudioData).
     float length() const {
@@ -22,6 +22,7 @@ class AudioClip {
     }
     // Frames (one sample per channel) in the clip (kept after UnloadAudioData).
     int sampleFrames() const {
+        if (!encoded_.empty()) return encodedFrames_;
         if (unloaded_ && samples.empty()) return unloadedFrames_;
         return channels > 0 ? static_cast<int>(samples.size()) / channels : 0;
     }
@@ -31,6 +32,10 @@ class AudioClip {
     void UnloadAudioData();
     // False once UnloadAudioData has run (and no samples were put back since).
     bool loaded() const { return !unloaded_ || !samples.empty(); }
+    // Whether the samples are there (a read clip keeps its file's data until first heard).
+    bool decoded() const { return encoded_.empty(); }
+    // Turns a read clip's file data into samples; nothing for a decoded clip.
+    void Decode();
 
     // A clip made from samples in code (tests, generated tones).
     static std::shared_ptr<AudioClip> FromSamples(std::string name, int channels, int frequency,
@@ -40,10 +45,21 @@ class AudioClip {
     // `error` for anything else or a damaged file.
     static std::shared_ptr<AudioClip> DecodeWav(const std::vector<unsigned char>& bytes,
                                                 const std::string& name, std::string& error);
+    // The same checks, but the sample data stays as it is in the file until Decode (the mixer
+    // decodes a clip when it first plays it audibly): a run that never plays a sound, such as a
+    // headless one, decodes none.
+    static std::shared_ptr<AudioClip> ReadWav(std::vector<unsigned char> bytes,
+                                              const std::string& name, std::string& error);
 
   private:
     bool unloaded_ = false;
     int unloadedFrames_ = 0;
+    // A read clip's file and where its samples are in it.
+    std::vector<unsigned char> encoded_;
+    size_t encodedOffset_ = 0, encodedCount_ = 0;  // first byte, samples (all channels)
+    int encodedBits_ = 0;
+    bool encodedFloat_ = false;
+    int encodedFrames_ = 0;
 };
 
 }  // namespace engine

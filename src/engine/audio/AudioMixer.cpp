@@ -18,6 +18,8 @@ float AudioMixer::Limit(float sample) {
 bool AudioMixer::RenderVoice(AudioVoice& voice, bool loop, float gain, float pitch, float* out,
                              int frames, int outputRate) {
     if (!voice.clip || outputRate <= 0) return false;
+    // First heard now: decode it (a silent mix only moves the position and needs no samples).
+    if (out && gain != 0.0f && !voice.clip->decoded()) voice.clip->Decode();
     const AudioClip& c = *voice.clip;
     const int n = c.sampleFrames();
     if (n <= 0) return false;

@@ -90,6 +90,7 @@ GameObject* GameObject::Adopt(std::unique_ptr<GameObject> detached, Transform* p
     auto& list = parentGo ? parentGo->children_ : go->world_->roots_;
     go->parent_ = parentGo;
     list.push_back(std::move(detached));
+    Transform::NoteTreeChange();
     go->transform_->MarkDirty();
     go->RefreshActive(parentGo ? parentGo->activeInHierarchy_ : true);
     return go;
@@ -192,6 +193,7 @@ void GameObject::Reparent(GameObject* parent, int index) {
     if (index < 0 || index > static_cast<int>(to.size())) index = static_cast<int>(to.size());
     parent_ = parent;
     to.insert(to.begin() + index, std::move(self));
+    Transform::NoteTreeChange();
     transform_->MarkDirty();
 }
 

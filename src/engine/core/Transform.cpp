@@ -21,6 +21,12 @@ void Transform::MarkDirty() {
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
+    if (hasRect_) NoteUiMove();
+    localPosition_ = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalPositionFromRect(Vector3 p) {
     localPosition_ = p;
     MarkDirty();
 }

@@ -1,6 +1,7 @@
 // Transform: position, rotation and scale of a GameObject, and its place in the object tree.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Object.h"
@@ -49,10 +50,24 @@ class Transform final : public Component {
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* other) const;
 
+    // Counts the changes that UI rectangles have to catch up with: a UI element's Transform
+    // moved by other code (a tween, a shake), and objects entering the tree or moving in it.
+    // While it stands still, every UI element's Transform is where its rectangle put it.
+    static std::uint64_t uiMoves() { return uiMoves_; }
+    // Counts objects entering the tree or moving in it (part of uiMoves).
+    static std::uint64_t treeChanges() { return treeChanges_; }
+
   private:
     friend class GameObject;
     friend class World;
+    friend class RectTransform;
     void MarkDirty();
+    // The rectangle's own write: not a move it has to catch up with.
+    void SetLocalPositionFromRect(Vector3 p);
+    static void NoteUiMove() { ++uiMoves_; }
+    static void NoteTreeChange() { ++uiMoves_, ++treeChanges_; }
+    static inline std::uint64_t uiMoves_ = 0, treeChanges_ = 0;
+    bool hasRect_ = false;  // a RectTransform keeps this Transform in step
 
     Vector3 localPosition_{};
     Vector3 localEuler_{};

@@ -3,6 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -10,9 +16,62 @@ std::shared_ptr<FontService>& Service() {
     static std::shared_ptr<FontService> service;
     return service;
 }
+
+// Measuring can mean shaping and rendering the text (wrapped text is measured by wrapping it),
+// and layout asks for the same text at the same size again and again: every label on every
+// layout pass, best fit at each size it tries, and the same words across labels. Answers are
+// kept per installed service; a service gives the same size for the same question.
+class MeasureCache {
+  public:
+    struct Key {
+        std::string text;
+        float size = 0, wrap = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            std::uint32_t size = 0, wrap = 0;
+            std::memcpy(&size, &k.size, sizeof size);
+            std::memcpy(&wrap, &k.wrap, sizeof wrap);
+            const size_t h = std::hash<std::string>()(k.text);
+            return h ^ (static_cast<size_t>(size) * 0x9E3779B97F4A7C15ull) ^
+                   (static_cast<size_t>(wrap) << 1);
+        }
+    };
+
+    Vector2 Measure(FontService& service, std::string_view utf8, float sizePx, float wrapPx) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        key_.text.assign(utf8);
+        key_.size = sizePx;
+        key_.wrap = wrapPx > 0 ? wrapPx : 0;
+        if (auto it = sizes_.find(key_); it != sizes_.end()) return it->second;
+        const Vector2 size = service.Measure(utf8, sizePx, wrapPx);
+        // A bound on memory for long runs: all the texts of a few screens fit many times over.
+        if (sizes_.size() >= kMaxEntries) sizes_.clear();
+        sizes_.emplace(key_, size);
+        return size;
+    }
+
+    void Clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sizes_.clear();
+    }
+
+  private:
+    static constexpr size_t kMaxEntries = 16384;
+    std::mutex mutex_;
+    Key key_;  // reused for lookups, so a hit allocates nothing once the text fits
+    std::unordered_map<Key, Vector2, KeyHash> sizes_;
+};
+
+MeasureCache& Cache() {
+    static MeasureCache cache;
+    return cache;
+}
 }  // namespace
 
 void FontService::Install(std::shared_ptr<FontService> service) {
+    Cache().Clear();  // another service may measure differently
     Service() = std::move(service);
 }
 
@@ -21,7 +80,7 @@ FontService* FontService::current() {
 }
 
 Vector2 FontService::MeasureText(std::string_view utf8, float sizePx, float wrapWidthPx) {
-    if (FontService* s = current()) return s->Measure(utf8, sizePx, wrapWidthPx);
+    if (FontService* s = current()) return Cache().Measure(*s, utf8, sizePx, wrapWidthPx);
     return EstimateTextSize(utf8, sizePx, wrapWidthPx);
 }
 

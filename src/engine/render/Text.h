@@ -29,7 +29,8 @@ class FontService {
     static void Install(std::shared_ptr<FontService> service);
     static FontService* current();
     // Measures with the installed service, or estimates without one (0.55 em per character,
-    // 1.2 em per line) so layout still has sizes in headless runs.
+    // 1.2 em per line) so layout still has sizes in headless runs. The service's answers are
+    // remembered until another service is installed.
     static Vector2 MeasureText(std::string_view utf8, float sizePx, float wrapWidthPx = 0);
 };
 

@@ -280,8 +280,15 @@ void Canvas::UpdateCanvas() {
     UpdateScreenMapping();
     RectTransform* rt = rectTransform();
     LayoutPass::Run(rt);
-    // Keeps every element's Transform in step (reparented objects, moved Transforms).
+    // Keeps every element's Transform in step (reparented objects, moved Transforms). A
+    // rectangle's own changes reach its Transform at once, so the walk over the whole tree is
+    // needed only after a move it did not make or a change in the tree.
+    const std::uint64_t moves = Transform::uiMoves(), generation = UiGeneration();
+    if (synced_ && moves == syncedMoves_ && generation == syncedGeneration_) return;
     rt->Sync();
+    syncedMoves_ = Transform::uiMoves();
+    syncedGeneration_ = UiGeneration();
+    synced_ = true;
 }
 
 void Canvas::Draw(DrawList& list) {

@@ -82,6 +82,9 @@ class Canvas final : public UIBehaviour {
     int passOrder_ = 0;  // the sorting order the drawing pass was registered with
     std::uint64_t enableSeq_ = 0;
     bool registered_ = false;
+    // What the last full sync of the tree's Transforms saw (see UpdateCanvas).
+    std::uint64_t syncedMoves_ = 0, syncedGeneration_ = 0;
+    bool synced_ = false;
 };
 
 // Opacity, interactability and raycast blocking for a whole subtree.

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/core/Transform.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -378,14 +379,35 @@ bool Usable(const UIBehaviour* c) {
 }
 }  // namespace
 
+bool LayoutPass::HasLayoutBelow(const RectTransform* node) {
+    const std::uint64_t generation = UiGeneration(), tree = Transform::treeChanges();
+    if (node->layoutBelowGeneration_ == generation && node->layoutBelowTree_ == tree)
+        return node->layoutBelow_;
+    const UiParts& parts = node->parts();
+    bool below = parts.layoutGroup || parts.fitter;
+    // Every child is asked, so the whole subtree is stamped in one walk.
+    for (const ChildRect& child : node->childRects())
+        if (child.rect && !child.object->destroying() && !child.rect->destroying() &&
+            HasLayoutBelow(child.rect))
+            below = true;
+    node->layoutBelow_ = below;
+    node->layoutBelowGeneration_ = generation;
+    node->layoutBelowTree_ = tree;
+    return below;
+}
+
 void LayoutPass::Calculate(RectTransform* node, int axis) {
+    const UiParts& parts = node->parts();
+    // A group needs the sizes of all its children; elsewhere only subtrees with a group or a
+    // fitter in them have sizes anyone reads.
+    const bool group = Usable(parts.layoutGroup);
     for (const ChildRect& child : node->childRects()) {
         if (child.object->destroying() || !child.object->activeSelf()) continue;
-        if (child.rect && !child.rect->destroying()) Calculate(child.rect, axis);
+        if (child.rect && !child.rect->destroying() && (group || HasLayoutBelow(child.rect)))
+            Calculate(child.rect, axis);
     }
-    const UiParts& parts = node->parts();
     float min = 0, preferred = 0, flexible = 0;
-    if (Usable(parts.layoutGroup)) {
+    if (group) {
         auto* g = static_cast<LayoutGroup*>(parts.layoutGroup);
         g->CalculateLayoutInput(axis);
         min = std::max(min, g->totalMin(axis));
@@ -416,7 +438,8 @@ void LayoutPass::Apply(RectTransform* node, int axis) {
     if (Usable(parts.layoutGroup)) static_cast<LayoutGroup*>(parts.layoutGroup)->SetLayout(axis);
     for (const ChildRect& child : node->childRects()) {
         if (child.object->destroying() || !child.object->activeSelf()) continue;
-        if (child.rect && !child.rect->destroying()) Apply(child.rect, axis);
+        if (child.rect && !child.rect->destroying() && HasLayoutBelow(child.rect))
+            Apply(child.rect, axis);
     }
 }
 

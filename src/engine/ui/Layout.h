@@ -156,6 +156,9 @@ struct LayoutPass {
     static void Calculate(RectTransform* node, int axis);
     // Top-down placement on `axis` by the groups and fitters of the subtree.
     static void Apply(RectTransform* node, int axis);
+    // Whether a layout group or size fitter sits on `node` or below it: the pass only walks
+    // into such subtrees (and into the children a group sizes).
+    static bool HasLayoutBelow(const RectTransform* node);
 };
 
 }  // namespace engine

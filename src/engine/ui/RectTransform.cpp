@@ -126,7 +126,7 @@ void RectTransform::SyncWith(const Rect& parent, bool hasParent, bool deep) {
             anchoredPosition_.y += local.y - written_.y;
         }
         const Vector2 p = LocalPositionIn(parent, hasParent);
-        if (local.x != p.x || local.y != p.y) t->SetLocalPosition({p.x, p.y, local.z});
+        if (local.x != p.x || local.y != p.y) t->SetLocalPositionFromRect({p.x, p.y, local.z});
         written_ = p;
         hasWritten_ = true;
     }
@@ -153,6 +153,7 @@ void RectTransform::Changed(bool sizeChanged) {
 }
 
 void RectTransform::Awake() {
+    if (Transform* t = transform()) t->hasRect_ = true;
     Sync();
 }
 

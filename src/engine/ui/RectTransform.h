@@ -151,6 +151,10 @@ class RectTransform final : public UIBehaviour {
     mutable GameObject* parentObject_ = nullptr;
     mutable RectTransform* parentRect_ = nullptr;
     mutable std::uint64_t parentGeneration_ = 0;
+    // Whether a layout group or a size fitter sits on this element or below it (enabled or
+    // not), as of the UI generation and tree changes stamped beside it.
+    mutable bool layoutBelow_ = false;
+    mutable std::uint64_t layoutBelowGeneration_ = 0, layoutBelowTree_ = 0;
 
   public:
     // Scratch of the layout pass (min, preferred, flexible per axis), canvas units.

@@ -85,6 +85,7 @@ void DataManager::Save() {
     engine::Log::Info("ConvertData in " + ElapsedMs(start));
     FileExtend::SaveData(kSaveName, *gameData_);
     engine::Log::Info("SaveData in " + ElapsedMs(start));
+    saveSecondsSpent_ += std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 void DataManager::Reset() {

@@ -27,6 +27,7 @@ class DataManager : public LazySingleton<DataManager> {
 
     // Raised once the save has been read (inside the data manager's first frame).
     static inline Notification<> OnDataLoaded;
+    static inline double saveSecondsSpent_ = 0;
     // What Load calls between reading the save and OnDataLoaded: the analytics gateway installs
     // its start-up here (the data layer sits below the services), and again when a world is
     // torn down.
@@ -47,6 +48,9 @@ class DataManager : public LazySingleton<DataManager> {
     // Saved stages the catalogue does not list are written back as they were read; with a
     // catalogue that failed to load nothing is written.
     void Save();
+    // Wall seconds all saves of this run took, so a frame that saves can be timed apart from
+    // its save (the win-frame benchmark does).
+    static double saveSecondsSpent() { return saveSecondsSpent_; }
     // False when the stage catalogue could not be loaded, so no save is written this run.
     bool savesEnabled() const { return !catalogueFailed_; }
 

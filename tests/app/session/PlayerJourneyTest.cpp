@@ -386,7 +386,9 @@ TEST_F(Journey, AfterTheLastLevelTheVictoryButtonSaysItOpensTheLevelListAndDoes)
     ReachFirstLevel(*game);
     const int last = static_cast<int>(DataManager::stagesAsset()->list.size()) - 1;
     ContinueAt(*game, last);
-    EXPECT_EQ(game->TextOf("UI/Ingame/Top/Title"), "LEVEL " + std::to_string(last + 1));
+    // The title names the stage's own level number, which may run ahead of its place in the list.
+    EXPECT_EQ(game->TextOf("UI/Ingame/Top/Title"),
+              "LEVEL " + std::to_string(DataManager::stagesAsset()->StageStatus(last)->level));
     PlaySolution(*game, DataManager::stagesAsset()->StageStatus(last)->name);
     ASSERT_TRUE(ShownPastAds(*game, "UI/Victory/Card/Next", 8.0));
     EXPECT_EQ(game->TextOf("UI/Victory/Card/Next/Label"), "ALL LEVELS");

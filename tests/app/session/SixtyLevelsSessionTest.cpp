@@ -2,7 +2,10 @@
 // level grid and the level map both hold all sixty, scroll through them under the finger, and
 // start the last level when its button is pressed.
 #include <fstream>
+#include <map>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "PlayerSession.h"
 #include "engine/core/Content.h"
@@ -42,27 +45,31 @@ class SixtyStageContent {
   public:
     SixtyStageContent() : root_(folder_ / "content") {
         fs::copy(engine::Content::Root(), root_, fs::copy_options::recursive);
-        std::string stages = Read(root_ / "data/Stages.json");
-        int shipped = 0;
-        while (stages.find("\"Level_" + std::to_string(shipped + 1) + "\"") != std::string::npos)
-            ++shipped;
-        std::string entries, texts = "Key" + Header() + "\n";
-        for (int level = shipped + 1; level <= kStages; ++level) {
+        // Stages land out of order, so the shipped catalogue may have gaps: each missing level
+        // gets a copy, and the list is rebuilt in level order with its indexes following it.
+        nlohmann::json stages = nlohmann::json::parse(Read(root_ / "data/Stages.json"));
+        std::map<int, nlohmann::json> byLevel;
+        for (const nlohmann::json& s : stages["list"])
+            byLevel[s["level"].get<int>()] = s;
+        std::string texts = "Key" + Header() + "\n";
+        for (int level = 1; level <= kStages; ++level) {
+            if (byLevel.contains(level)) continue;
             const std::string name = "Level_" + std::to_string(level);
             Write("levels/" + name + ".json",
                   ReplaceAll(Read(root_ / "levels/Level_1.json"), "\"Level_1", "\"" + name));
             Write("levels/" + name + ".solution.json",
                   ReplaceAll(Read(root_ / "levels/Level_1.solution.json"), "Level_1", name));
-            entries += ",{\"name\": \"" + name + "\", \"id\": \"" + name +
-                       "\", \"index\": " + std::to_string(level - 1) +
-                       ", \"level\": " + std::to_string(level) +
-                       ", \"unlockType\": \"Star\", \"unlockPrice\": 1, \"isUnlocked\": false}";
+            byLevel[level] = {{"name", name},         {"id", name},       {"level", level},
+                              {"unlockType", "Star"}, {"unlockPrice", 1}, {"isUnlocked", false}};
             for (const char* key : {"Text_", "Hint_", "Win_"})
                 texts += key + name + Cells(key) + "\n";
         }
-        const size_t end = stages.rfind(']');
-        stages.insert(end, entries);
-        Write("data/Stages.json", stages);
+        stages["list"] = nlohmann::json::array();
+        for (auto& [level, s] : byLevel) {
+            s["index"] = static_cast<int>(stages["list"].size());
+            stages["list"].push_back(s);
+        }
+        Write("data/Stages.json", stages.dump(2));
         Write("Localization/Levels_fixture.csv", texts);
         engine::Content::SetRoot(root_);
     }

@@ -76,8 +76,15 @@ TEST_F(ResourcesTest, LoadsTextAndClipsByName) {
     EXPECT_EQ(clip->name, "Victory");
     EXPECT_EQ(clip->channels, 2);
     EXPECT_NEAR(clip->length(), 0.5f, 1e-6);
+    // The samples wait in the file's form until the clip is first heard.
+    EXPECT_FALSE(clip->decoded());
+    EXPECT_TRUE(clip->samples.empty());
+    clip->Decode();
+    EXPECT_NEAR(clip->length(), 0.5f, 1e-6);
     EXPECT_NEAR(clip->samples[0], 0.5f, 1e-6);
-    EXPECT_EQ(Resources::LoadAudioClip("Sounds/Answer_Right")->samples[0], -1.0f);
+    auto right = Resources::LoadAudioClip("Sounds/Answer_Right");
+    right->Decode();
+    EXPECT_EQ(right->samples[0], -1.0f);
 }
 
 TEST_F(ResourcesTest, MissingBrokenAndEscapingNamesGiveNothing) {
@@ -107,6 +114,7 @@ TEST_F(ResourcesTest, BackgroundLoadCompletesInALaterFrame) {
     ASSERT_TRUE(missing->isDone());
     EXPECT_TRUE(found->found());
     EXPECT_EQ(found->audioClip()->name, "Victory");
+    EXPECT_TRUE(found->audioClip()->decoded());  // on the loading thread, not at first play
     EXPECT_FALSE(missing->found());
 }
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 
@@ -32,6 +35,67 @@ TEST(AudioMixerVoice, MapsChannelsToStereoAndAppliesTheGain) {
         EXPECT_FLOAT_EQ(out[7], c.wantR);
         EXPECT_DOUBLE_EQ(v.frame, 4.0);
     }
+}
+
+// A 16-bit stereo WAV of `frames` frames: left counts up, right is its negative.
+std::vector<unsigned char> StereoWav(int frames) {
+    std::vector<unsigned char> b;
+    auto u32 = [&b](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    auto u16 = [&b](std::uint16_t v) {
+        b.push_back(static_cast<unsigned char>(v));
+        b.push_back(static_cast<unsigned char>(v >> 8));
+    };
+    const auto dataBytes = static_cast<std::uint32_t>(frames * 4);
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    u32(36 + dataBytes);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    u32(16), u16(1), u16(2), u32(1000), u32(4000), u16(4), u16(16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    u32(dataBytes);
+    for (int i = 0; i < frames; ++i) {
+        u16(static_cast<std::uint16_t>(i * 100));
+        u16(static_cast<std::uint16_t>(-i * 100));
+    }
+    return b;
+}
+
+TEST(AudioMixerVoice, AReadClipIsDecodedWhenFirstHeardAndSoundsAsADecodedOne) {
+    std::string error;
+    auto read = AudioClip::ReadWav(StereoWav(50), "w", error);
+    auto decoded = AudioClip::DecodeWav(StereoWav(50), "w", error);
+    ASSERT_TRUE(read && decoded) << error;
+    EXPECT_FALSE(read->decoded());
+    EXPECT_EQ(read->sampleFrames(), 50);
+    EXPECT_FLOAT_EQ(read->length(), 0.05f);
+
+    // Played silently (no output, as headless, or at zero gain) it stays in the file's form.
+    AudioVoice silent{read};
+    EXPECT_TRUE(AudioMixer::RenderVoice(silent, false, 1.0f, 1.0f, nullptr, 10, 1000));
+    float ignored[20] = {};
+    EXPECT_TRUE(AudioMixer::RenderVoice(silent, false, 0.0f, 1.0f, ignored, 10, 1000));
+    EXPECT_FALSE(read->decoded());
+    EXPECT_DOUBLE_EQ(silent.frame, 20.0);
+
+    AudioVoice heard{read}, reference{decoded};
+    float a[40] = {}, b[40] = {};
+    EXPECT_TRUE(AudioMixer::RenderVoice(heard, false, 1.0f, 1.0f, a, 20, 1000));
+    EXPECT_TRUE(AudioMixer::RenderVoice(reference, false, 1.0f, 1.0f, b, 20, 1000));
+    EXPECT_TRUE(read->decoded());
+    EXPECT_EQ(read->samples, decoded->samples);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(a[i], b[i]) << i;
+    EXPECT_FLOAT_EQ(a[2 * 5], 500.0f / 32768.0f);
+    EXPECT_FLOAT_EQ(a[2 * 5 + 1], -500.0f / 32768.0f);
+
+    // Unloading drops whichever form the samples are in.
+    auto unloaded = AudioClip::ReadWav(StereoWav(50), "w", error);
+    unloaded->UnloadAudioData();
+    EXPECT_FALSE(unloaded->loaded());
+    EXPECT_EQ(unloaded->sampleFrames(), 50);
+    EXPECT_TRUE(unloaded->decoded());
 }
 
 TEST(AudioMixerVoice, ResamplesByInterpolatingBetweenFrames) {

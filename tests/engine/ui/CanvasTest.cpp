@@ -7,6 +7,7 @@
 #include <string>
 
 #include "UiTestKit.h"
+#include "engine/backend/headless/OffscreenServices.h"
 #include "engine/render/SoftwareRaster.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -235,6 +236,52 @@ TEST_F(CanvasTest, BestFitShrinksAWordTooWideForTheLineInsteadOfBreakingIt) {
     }
     // The single long word is the case wrapping alone used to fit at the largest size.
     EXPECT_GT(FontService::MeasureText("PORTUGUÊS", 60).x, 200);
+}
+
+// Best fit with the real font picks, through remembered measurements, the size a plain scan
+// of every size with the font itself picks: the largest at which the text and each of its
+// words fit the box.
+TEST_F(CanvasTest, BestFitWithTheRealFontPicksTheLargestSizeThatFits) {
+    FontService::Install(MakeSdlFontService());
+    FontService* fonts = FontService::current();
+    struct Case {
+        const char* text;
+        float width, height;
+    };
+    const Case cases[] = {
+        {"PORTUGUÊS", 200, 400},
+        {"Tap a star to rate us and tell your friends", 300, 200},
+        {"Bạn có chắc muốn bỏ qua màn này không?", 500, 160},
+        {"Найди кошку, которая спряталась", 420, 120},
+        {"OK", 600, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        GameObject* label = Element(c.text, canvasObject, {0, 0}, {c.width, c.height});
+        Text* text = label->AddComponent<Text>();
+        text->text = c.text;
+        text->resizeTextForBestFit = true;
+        text->resizeTextMinSize = 10;
+        text->resizeTextMaxSize = 60;
+        int expected = 10;
+        for (int size = 10; size <= 60; ++size) {
+            const auto px = static_cast<float>(size);
+            const Vector2 m = fonts->Measure(c.text, px, c.width);
+            bool wordsFit = true;
+            const std::string all = c.text;
+            for (size_t start = 0; start < all.size();) {
+                const size_t end = std::min(all.find(' ', start), all.size());
+                if (end > start)
+                    wordsFit =
+                        wordsFit &&
+                        fonts->Measure(all.substr(start, end - start), px, 0).x <= c.width + 0.5f;
+                start = end + 1;
+            }
+            if (m.x <= c.width + 0.5f && m.y <= c.height + 0.5f && wordsFit) expected = size;
+        }
+        EXPECT_EQ(text->EffectiveFontSize(), static_cast<float>(expected));
+    }
+    FontService::Install(nullptr);
 }
 
 TEST_F(CanvasTest, SlicedImageKeepsCornersAndStretchesTheMiddle) {

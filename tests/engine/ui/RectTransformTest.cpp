@@ -128,6 +128,37 @@ TEST_F(RectTransformTest, OutsideMovesOfTheTransformFoldIntoTheAnchoredPosition)
     EXPECT_EQ(rt->anchoredPosition(), (Vector2{7, 8}));
 }
 
+// The canvas walks its tree only when something may have moved; these changes come after
+// still frames and must each reach the screen on the next frame.
+TEST_F(RectTransformTest, ChangesAfterStillFramesReachTheScreenNextFrame) {
+    GameObject* moved = Element("Moved", canvasObject, {100, 0}, {50, 50});
+    GameObject* panel = Element("Panel", canvasObject, {0, 0}, {400, 200});
+    GameObject* child = GameObject::Create("Child", canvasObject->transform());
+    RectTransform* childRect = AddRect(child, {0, 0}, {0, 0}, {10, 10}, {20, 20});
+    world.Run(3);
+    const Vector2 childAtFirst = child->transform()->position().xy();
+
+    moved->transform()->SetLocalPosition({130, 20, 0});
+    world.Step();
+    EXPECT_EQ(moved->GetComponent<RectTransform>()->anchoredPosition(), (Vector2{130, 20}));
+
+    // Anchored to its new parent's lower-left corner rather than the canvas's.
+    world.Run(3);
+    child->transform()->SetParent(panel->transform(), false);
+    world.Step();
+    EXPECT_EQ(childRect->anchoredPosition(), (Vector2{10, 10}));
+    EXPECT_EQ(child->transform()->localPosition().xy(), (Vector2{-200 + 10, -100 + 10}));
+    EXPECT_NE(child->transform()->position().xy(), childAtFirst);
+
+    // An element made elsewhere and adopted by the tree.
+    world.Run(3);
+    GameObject* adopted = GameObject::Create("Adopted");
+    AddRect(adopted, {1, 1}, {1, 1}, {-5, -5}, {10, 10});
+    adopted->transform()->SetParent(panel->transform(), false);
+    world.Step();
+    EXPECT_EQ(adopted->transform()->localPosition().xy(), (Vector2{200 - 5, 100 - 5}));
+}
+
 TEST_F(RectTransformTest, ShakeOnAUiElementEndsWhereItStarted) {
     GameObject* go = Element("Panel", canvasObject, {40, 60}, {50, 50});
     RectTransform* rt = go->GetComponent<RectTransform>();

@@ -29,6 +29,7 @@ TEST(SoundContent, EveryEffectTheGamePlaysIsShortAndDoesNotClip) {
         EXPECT_TRUE(folder.count(name)) << name << " is missing from the folder load";
         EXPECT_GT(clip->length(), 0.02f) << name;
         EXPECT_LT(clip->length(), 3.0f) << name;
+        clip->Decode();
         const float peak = Peak(*clip);
         EXPECT_GT(peak, 0.5f) << name << " is too quiet";
         EXPECT_LT(peak, 0.95f) << name << " is too close to clipping";
@@ -40,6 +41,7 @@ TEST(SoundContent, TheMusicTrackIsAShortLoopBelowFullScale) {
     ASSERT_NE(theme, nullptr);
     EXPECT_GT(theme->length(), 8.0f);
     EXPECT_LT(theme->length(), 30.0f);
+    theme->Decode();
     EXPECT_LT(Peak(*theme), 0.95f);
     // The end runs into the start without a jump that would click on every loop.
     const auto& s = theme->samples;
