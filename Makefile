@@ -11,7 +11,7 @@ PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbe
 # The browser build and its test (README, "In the browser" says why each is there).
 WEB_PACKAGES := emscripten node-acorn nodejs chromium brotli python3 librsvg2-bin fonts-dejavu-core \
                 nlohmann-json3-dev libfmt-dev libcli11-dev \
-                fonts-comfortaa lame pngquant
+                fonts-comfortaa fonts-paratype lame pngquant
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Port of `make web-serve` (127.0.0.1 only).
 WEB_PORT ?= 8613

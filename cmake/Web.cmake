@@ -7,6 +7,11 @@ set(PW_FONT_FILE /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf)
 if(NOT EXISTS ${PW_FONT_FILE})
   message(FATAL_ERROR "${PW_FONT_FILE} is missing: install fonts-comfortaa")
 endif()
+# Cyrillic text in PT Sans Bold, as on the desktop (Comfortaa's Cyrillic letters look Latin).
+set(PW_CYRILLIC_FONT_FILE /usr/share/fonts/truetype/paratype/PTS75F.ttf)
+if(NOT EXISTS ${PW_CYRILLIC_FONT_FILE})
+  message(FATAL_ERROR "${PW_CYRILLIC_FONT_FILE} is missing: install fonts-paratype")
+endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # The sprites split into the start-up pack and one pack per level that the page downloads when
@@ -85,6 +90,7 @@ find_program(PW_BROTLI brotli REQUIRED)
 add_custom_target(pw_web ALL
   COMMAND ${Python3_EXECUTABLE} ${PW_WEB_SRC}/finish_build.py --source ${PW_WEB_SRC}
           --out ${PW_WEB_OUT} --brotli ${PW_BROTLI} --font ${PW_FONT_FILE}
+          --cyrillic-font ${PW_CYRILLIC_FONT_FILE}
           --content ${CMAKE_SOURCE_DIR}/content
   DEPENDS puzzlewink ${PW_WEB_ICONS} ${PW_WEB_SRC}/index.html ${PW_WEB_SRC}/sw.js
           ${PW_WEB_SRC}/manifest.webmanifest ${PW_WEB_SRC}/finish_build.py

@@ -22,6 +22,13 @@ PAGE_FILES = ["index.html", "manifest.webmanifest"]
 START_FILES = ["puzzlewink.js", "puzzlewink.wasm", "puzzlewink.data", "packs/start.pack", "fonts/game.ttf"]
 BUILD_FILES = ["puzzlewink.js", "puzzlewink.wasm", "puzzlewink.data", "packs/start.pack", "fonts/game.ttf",
                "icon-192.png", "icon-512.png"]
+# Cyrillic text is set in this font (as on the desktop); the page fetches it only for a player
+# who reads Russian or meets Cyrillic text, and keeps it for offline play after the first level.
+CYRILLIC_FONT = "fonts/cyrillic.ttf"
+# The game's languages with the codes browsers name them by (the first subtag of
+# navigator.languages): the page's splash speaks the player's language from its first paint.
+LANGUAGE_CODES = {"English": "en", "Vietnamese": "vi", "Spanish": "es", "French": "fr", "German": "de",
+                  "Portuguese": "pt", "Italian": "it", "Russian": "ru", "Turkish": "tr", "Indonesian": "id"}
 # The splash panel's mascot is drawn at this size (reference pixels) and scale (pixels per unit).
 SPLASH_SIZE, SPLASH_PPU = 820, 240
 
@@ -52,22 +59,42 @@ def find_component(node, kind):
     return None
 
 
-def english(content, key):
-    """The English text of a key of the UI table."""
+def translations(content, key):
+    """A key of the UI table in every language of the table: {language: text}."""
     with open(os.path.join(content, "Localization", "UI.csv"), encoding="utf-8", newline="") as f:
         for row in csv.DictReader(f):
             if row.get("Key") == key:
-                return row["English"]
+                return {k: v for k, v in row.items() if k != "Key" and k is not None and v}
     sys.exit(f"finish_build: the UI table has no {key}")
+
+
+def english(content, key):
+    """The English text of a key of the UI table."""
+    text = translations(content, key).get("English")
+    if not text:
+        sys.exit(f"finish_build: the UI table has no English {key}")
+    return text
+
+
+def splash_languages(content):
+    """[name, code, tagline] of every language the table has a tagline in (English first: the
+    page's fallback)."""
+    taglines = translations(content, "Loading")
+    names = ["English"] + sorted(n for n in taglines if n != "English")
+    return [[n, LANGUAGE_CODES.get(n, ""), taglines[n]] for n in names if n in taglines]
 
 
 def stamp_page(page, content, out, cache):
     picture = splash_picture.splash_svg(content, splash_look(content), SPLASH_SIZE, SPLASH_PPU)
     start = [{"url": name, "bytes": os.path.getsize(os.path.join(out, name))} for name in START_FILES]
     page = page.replace("__SPLASH_PICTURE__", picture)
-    page = page.replace("__SPLASH_TAGLINE__", html.escape(english(content, "Loading")))
+    page = page.replace("__PACK_WAIT_TEXT__", html.escape(english(content, "Loading")))
     page = page.replace("__ROTATE_TEXT__", html.escape(english(content, "RotatePhone")))
     page = page.replace("__START_FILES__", json.dumps(start))
+    # (escaped for the inline script: no text may close it)
+    page = page.replace("__SPLASH_LANGUAGES__", json.dumps(splash_languages(content)).replace("</", "<\\/"))
+    page = page.replace("__CYRILLIC_FONT__", json.dumps(
+        {"url": CYRILLIC_FONT, "bytes": os.path.getsize(os.path.join(out, CYRILLIC_FONT))}))
     return page.replace("__CACHE__", cache)
 
 
@@ -77,17 +104,21 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--brotli", default="brotli")
     ap.add_argument("--font", required=True, help="the game's font (TrueType)")
+    ap.add_argument("--cyrillic-font", required=True, help="the font of Cyrillic text (TrueType)")
     ap.add_argument("--content", required=True)
     args = ap.parse_args()
     for name in PAGE_FILES:
         shutil.copyfile(os.path.join(args.source, name), os.path.join(args.out, name))
     os.makedirs(os.path.join(args.out, "fonts"), exist_ok=True)
     shutil.copyfile(args.font, os.path.join(args.out, "fonts", "game.ttf"))
+    shutil.copyfile(args.cyrillic_font, os.path.join(args.out, CYRILLIC_FONT))
     cached = PAGE_FILES + BUILD_FILES
     pack_dir = os.path.join(args.out, "packs")
-    # The level packs: kept by the worker as they come (start.pack is a start-up file).
+    # The level packs: kept by the worker as they come (start.pack is a start-up file); the
+    # Cyrillic font likewise, as it is needed only by some players.
     packs = sorted("packs/" + n for n in os.listdir(pack_dir)
                    if n.endswith(".pack") and n != "start.pack") if os.path.isdir(pack_dir) else []
+    packs.append(CYRILLIC_FONT)
     digest = hashlib.sha256()
     for name in cached + packs:
         path = os.path.join(args.out, name)

@@ -12,6 +12,10 @@ Module.pw = (function () {
   const maskCtx = maskCanvas.getContext('2d');
   const measureCtx = document.createElement('canvas').getContext('2d');
   const FONT = 'PwFont, "DejaVu Sans", sans-serif';
+  // A text with a Cyrillic letter is set in the Cyrillic font, as on the desktop (the game's own
+  // font has Cyrillic letters that read as Latin ones).
+  const CYRILLIC_FONT = 'PwCyrillic, ' + FONT;
+  const CYRILLIC = /[\u0400-\u04FF]/;
   const LINE_HEIGHT = 1.115;  // Comfortaa's line spacing, em (ascent + descent)
   const DATA_DIR = '/data';
   const AUDIO_DIR = '/audio';
@@ -193,8 +197,13 @@ Module.pw = (function () {
   // --- text layout shared by measuring and drawing -------------------------------------------
   const texts = [];
   let lastText = null;  // the pixels of the last rasterised text
+  function fontOf(text) {
+    if (!CYRILLIC.test(text)) return FONT;
+    loadCyrillicFont();
+    return CYRILLIC_FONT;
+  }
   function layoutText(c, text, size, wrap) {
-    c.font = size + 'px ' + FONT;
+    c.font = size + 'px ' + fontOf(String(text));
     const lines = [];
     for (const para of String(text).split('\n')) {
       if (!(wrap > 0)) { lines.push(para); continue; }
@@ -391,6 +400,29 @@ Module.pw = (function () {
     } catch (e) {
       console.warn('[Web] the game font did not load; using the browser\'s: ' + e);
     }
+  }
+
+  // The Cyrillic font comes with the start files for a player who reads Russian; anyone else
+  // fetches it when a Cyrillic text first shows (the language list names Russian in Russian),
+  // and the frames drawn meanwhile use the game's font.
+  let cyrillicFont = null;
+  function loadCyrillicFont() {
+    if (cyrillicFont) return cyrillicFont;
+    const url = (START && START.cyrillicFont) || 'fonts/cyrillic.ttf';
+    const pending = START && START.downloads && START.downloads[url];
+    const bytes = pending ? pending.bytes() : fetch(url).then((r) => {
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      return r.arrayBuffer().then((b) => new Uint8Array(b));
+    });
+    cyrillicFont = bytes.then((b) => {
+      for (const f of document.fonts) if (f.family === 'PwCyrillic' && f.status === 'loaded') return;  // the loader's
+      const face = new FontFace('PwCyrillic', b.buffer);
+      return face.load().then(() => { document.fonts.add(face); });
+    }).then(() => console.log('[Web] the Cyrillic font is in'), (e) => {
+      console.warn('[Web] the Cyrillic font did not load; Cyrillic stays in the game\'s font: ' + e);
+      cyrillicFont = null;
+    });
+    return cyrillicFont;
   }
 
   // --- sounds: shipped as MP3, decoded back to the WAVs the game reads ------------------------
@@ -698,8 +730,10 @@ Module.pw = (function () {
     // The packed data may still be downloading: its files land together.
     const start = () => {
       if (!FS.analyzePath(AUDIO_INDEX).exists) { setTimeout(start, 20); return; }
+      const language = startLanguage();
       translatePage();
-      Promise.all([loadFont(), decodeSounds(), startPack.then(writeFiles)]).then(() => removeRunDependency('pw-startup'),
+      Promise.all([loadFont(), language === 'Russian' ? loadCyrillicFont() : null, decodeSounds(),
+                   startPack.then(writeFiles)]).then(() => removeRunDependency('pw-startup'),
         (e) => { Module.onAbort('its pictures are damaged (' + (e.fatal || e) + ')'); });
     };
     if (!hasIndexedDb()) {
@@ -717,6 +751,22 @@ Module.pw = (function () {
       start();
     });
   }]);
+  // --- the game's objects as the page shows them ---------------------------------------------
+  function withString(text, use) {
+    const size = lengthBytesUTF8(text) + 1, p = _malloc(size);
+    try { stringToUTF8(text, p, size); return use(p); } finally { _free(p); }
+  }
+  function placeOnPage(find, text) {
+    return withString(String(text), (p) => {
+      const out = _malloc(12);
+      try {
+        if (!find(p, out)) return null;
+        const at = Module.pw.viewToPage(HEAPF32[out >> 2], HEAPF32[(out >> 2) + 1]);
+        return { x: at[0], y: at[1], pressable: HEAPF32[(out >> 2) + 2] > 0 };
+      } finally { _free(out); }
+    });
+  }
+
   // --- the page's own texts in the player's language ----------------------------------------
   // The rotate hint and the loading sign come from the game's UI table, in the language the game
   // keeps in its preferences (read again whenever the data folder changes).
@@ -737,15 +787,34 @@ Module.pw = (function () {
     if (field || row.length) { row.push(field); rows.push(row); }
     return rows;
   }
+  // The language the game keeps in its preferences, or null before it has stored one.
+  function storedLanguage() {
+    try {
+      const prefs = JSON.parse(new TextDecoder().decode(FS.readFile(DATA_DIR + '/prefs.json')));
+      const stored = prefs && prefs.string && prefs.string.CurrentLanguage;
+      return typeof stored === 'string' ? stored : null;
+    } catch (e) {
+      return null;  // no preferences yet
+    }
+  }
+  // The language the game starts in: the stored one; on a first start the one the page's splash
+  // chose from the browser's languages, which the game then keeps as the player's.
+  function startLanguage() {
+    const stored = storedLanguage();
+    if (stored) return stored;
+    const splash = START && START.language;
+    if (splash && splash.name && splash.name !== 'English') Module.arguments.push('--lang', splash.name);
+    return (splash && splash.name) || 'English';
+  }
   function translatePage() {
     try {
       if (!uiTable) uiTable = csvRows(new TextDecoder().decode(FS.readFile('/content/Localization/UI.csv')));
-      let language = 'English';
-      try {
-        const prefs = JSON.parse(new TextDecoder().decode(FS.readFile(DATA_DIR + '/prefs.json')));
-        const stored = prefs && prefs.string && prefs.string.CurrentLanguage;
-        if (typeof stored === 'string') language = stored;
-      } catch (e) { /* no preferences yet: English, as the game starts */ }
+      const language = storedLanguage() || (START && START.language && START.language.name) || 'English';
+      // The page's splash on the next visit speaks it from the first paint.
+      try { localStorage.setItem('pw-language', language); } catch (e) { /* storage refused */ }
+      const known = START && START.language && START.language.languages;
+      const entry = known && known.find((l) => l[0] === language);
+      if (entry && entry[1]) document.documentElement.lang = entry[1];
       const column = Math.max(1, uiTable[0].indexOf(language));
       const text = (key) => { const row = uiTable.find((r) => r[0] === key); return row && (row[column] || row[1]); };
       const rotate = document.getElementById('rotate-text'), wait = document.querySelector('#pack-wait span');
@@ -875,7 +944,7 @@ Module.pw = (function () {
       const c = document.createElement('canvas');
       c.width = lay.width; c.height = lay.height;
       const x = c.getContext('2d');
-      x.font = size + 'px ' + FONT;
+      x.font = size + 'px ' + fontOf(String(text));
       x.fillStyle = '#fff';
       x.textBaseline = 'top';
       for (let i = 0; i < lay.lines.length; ++i) {
@@ -911,6 +980,13 @@ Module.pw = (function () {
         return Module.pw.viewToPage(HEAPF32[out >> 2], HEAPF32[(out >> 2) + 1]);
       } finally { _free(out); }
     },
+    // Where a shown object of the game (a path such as 'UI/Ingame/Top/Hint') or the first shown
+    // label reading a text stands on the page: {x, y, pressable} in CSS pixels, or null when it
+    // is not shown (pressable: a press there reaches it).
+    objectOnPage: (path) => placeOnPage(Module._pw_web_object_place, path),
+    labelOnPage: (text) => placeOnPage(Module._pw_web_label_place, text),
+    // The text of a shown object's label ('' when it is hidden or has none).
+    objectText: (path) => withString(path, (p) => UTF8ToString(Module._pw_web_object_text(p))),
     canvasPixels: (ptr, w, h) => {
       if (w !== canvas.width || h !== canvas.height) return false;
       HEAPU8.set(ctx.getImageData(0, 0, w, h).data, ptr);

@@ -31,6 +31,7 @@
 #include "engine/world2d/Screen.h"
 #include "game/data/DataManager.h"
 #include "game/levelflow/LevelManager.h"
+#include "game/ui/GameUIManager.h"
 
 namespace app {
 namespace {
@@ -39,6 +40,47 @@ using Json = nlohmann::json;
 using lint::ReadText;
 
 constexpr double kStartSeconds = 10.0;  // real seconds for the game's data to load
+
+// A level that uses a piece of the HUD (the title, the hint bulb) is played with the HUD shown,
+// and only the HUD: the other screens and their routing stay off.
+bool UsesHud(const std::string& stage) {
+    std::string text;
+    return ReadText(engine::Content::Path("levels") / (stage + ".json"), text) &&
+           text.find("\"HudPiece\"") != std::string::npos;
+}
+
+class HudOnly {
+  public:
+    HudOnly(engine::GameObject* ui, bool on) : ui_(on ? ui : nullptr) {
+        if (!ui_) return;
+        for (int i = 0; i < ui_->transform()->childCount(); ++i) {
+            engine::GameObject* g = ui_->transform()->GetChild(i)->gameObject();
+            if (g->activeSelf() && g->name() != "Ingame") {
+                g->SetActive(false);
+                hidden_.emplace_back(g);
+            }
+        }
+        if (auto* routing = ui_->GetComponent<GameUIManager>()) {
+            routing->SetEnabled(false);
+            routing_ = engine::Ref<GameUIManager>(routing);
+        }
+        ui_->SetActive(true);
+    }
+    ~HudOnly() {
+        if (!ui_) return;
+        ui_->SetActive(false);
+        if (routing_) routing_->SetEnabled(true);
+        for (auto& g : hidden_)
+            if (g) g->SetActive(true);
+    }
+    HudOnly(const HudOnly&) = delete;
+    HudOnly& operator=(const HudOnly&) = delete;
+
+  private:
+    engine::GameObject* ui_;
+    engine::Ref<GameUIManager> routing_;
+    std::vector<engine::Ref<engine::GameObject>> hidden_;
+};
 
 // Plays each stage: the frame on its first frame, the solution, then each decoy tapped alone.
 void CheckPlay(engine::World& world, const std::vector<std::string>& names,
@@ -52,7 +94,9 @@ void CheckPlay(engine::World& world, const std::vector<std::string>& names,
     }
     // The levels are checked on their own: the screens (splash, language choice, popups) would
     // take the taps meant for the level, and their routing is not what a level maker changes.
+    engine::Ref<engine::GameObject> uiRoot;
     if (engine::GameObject* ui = world.FindObject("UI")) {
+        uiRoot = engine::Ref<engine::GameObject>(ui);
         lint::CheckScreens(*ui, problems);
         ui->SetActive(false);
     }
@@ -72,6 +116,7 @@ void CheckPlay(engine::World& world, const std::vector<std::string>& names,
         StageData& stage = *it;
         if (!engine::Templates::Exists(name)) continue;  // reported with the stage's files
 
+        const HudOnly hud(uiRoot.get(), UsesHud(name));
         engine::GameObject* level = drive.Show(stage);
         if (!level) {
             problems.push_back(name +

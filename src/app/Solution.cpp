@@ -56,6 +56,15 @@ std::optional<Solution> ParseSolution(std::string_view text, std::string& error)
         }
         const std::string kind = a["do"].get<std::string>();
         SolutionAction act;
+        auto readObject = [&](const char* key) {
+            if (!a.contains(key)) return true;
+            if (!a[key].is_string() || a[key].get<std::string>().empty()) {
+                error = where + ": \"" + key + "\" is the path of an object";
+                return false;
+            }
+            act.object = a[key].get<std::string>();
+            return true;
+        };
         auto readPoints = [&](bool many) {
             const bool screen = a.contains("screen");
             const Json* pts = screen ? &a["screen"] : (a.contains("world") ? &a["world"] : nullptr);
@@ -73,8 +82,12 @@ std::optional<Solution> ParseSolution(std::string_view text, std::string& error)
                 act.points.push_back(p);
                 return true;
             }
-            if (!pts->is_array() || pts->size() < 2) {
-                error = where + ": a drag needs a path of at least two [x, y] points";
+            // A drag that starts at a named object needs one more point at least.
+            const size_t least = act.object.empty() ? 2 : 1;
+            if (!pts->is_array() || pts->size() < least) {
+                error = where + (least == 2
+                                     ? ": a drag needs a path of at least two [x, y] points"
+                                     : ": a drag from an object needs at least one [x, y] point");
                 return false;
             }
             for (const Json& pj : *pts) {
@@ -95,11 +108,14 @@ std::optional<Solution> ParseSolution(std::string_view text, std::string& error)
             if (!readPoints(false)) return std::nullopt;
         } else if (kind == "hold") {
             act.kind = SolutionAction::Kind::Hold;
-            if (!readPoints(false) || !ReadSeconds(a, act.seconds, error, where))
+            if (!readObject("object")) return std::nullopt;
+            if ((act.object.empty() && !readPoints(false)) ||
+                !ReadSeconds(a, act.seconds, error, where))
                 return std::nullopt;
         } else if (kind == "drag") {
             act.kind = SolutionAction::Kind::Drag;
-            if (!readPoints(true) || !ReadSeconds(a, act.seconds, error, where))
+            if (!readObject("from") || !readPoints(true) ||
+                !ReadSeconds(a, act.seconds, error, where))
                 return std::nullopt;
         } else if (kind == "press") {
             act.kind = SolutionAction::Kind::Press;

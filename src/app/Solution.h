@@ -6,8 +6,12 @@
 //       {"do": "tap", "world": [1.1, -0.8]},                  // or "screen": [px, py]
 //       {"do": "hold", "world": [0, 0], "seconds": 1.2},       // press, hold, release
 //       {"do": "drag", "world": [[0, 0], [1, 1], [2, 0]], "seconds": 0.8},
-//       {"do": "press", "object": "Canvas/Popup/ButtonNext"}]} // a named object's centre
-// World points are world units; screen points are pixels from the bottom-left corner.
+//       {"do": "press", "object": "Canvas/Popup/ButtonNext"},  // a named object's centre
+//       {"do": "hold", "object": "Level_9/Button", "seconds": 2},      // hold a named object
+//       {"do": "drag", "from": "UI/Ingame/Top/Hint", "world": [[0, 1]], "seconds": 0.8}]}
+// World points are world units; screen points are pixels from the bottom-left corner. A named
+// object is aimed at its centre: a UI element's rectangle, else its collider, else its
+// position. A drag "from" an object starts there and goes on through its points (one or more).
 // The game never reads these files.
 #pragma once
 
@@ -29,7 +33,8 @@ struct SolutionAction {
     double seconds = 0;                   // wait, hold and drag length (real seconds)
     bool screen = false;                  // points are screen pixels instead of world units
     std::vector<engine::Vector2> points;  // one for tap and hold, two or more for drag
-    std::string object;                   // press: "/"-joined path from a root object
+    // press, hold or the start of a drag: "/"-joined path from a root object ("" for none)
+    std::string object;
 };
 
 struct Solution {

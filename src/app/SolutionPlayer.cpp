@@ -128,23 +128,29 @@ void SolutionPlayer::Stop() {
 bool SolutionPlayer::Aim(const SolutionAction& a, size_t n, std::vector<engine::Vector2>& out) {
     const std::string where = "action " + std::to_string(n + 1);
     out.clear();
-    if (a.kind == SolutionAction::Kind::Press) {
+    if (!a.object.empty()) {
         engine::GameObject* target = FindObjectByPath(CurrentWorld(), a.object);
         if (!target || !target->activeInHierarchy()) {
-            error_ = where + ": no active object \"" + a.object + "\" to press";
+            error_ = where + ": no active object \"" + a.object + "\" to " +
+                     (a.kind == SolutionAction::Kind::Drag ? "drag" : "press");
             return false;
-        }
-        engine::Vector3 w = target->transform()->position();
-        if (auto* c = target->GetComponent<engine::Collider2D>()) {
-            const engine::Rect b = c->bounds();
-            w = {b.x + b.width / 2, b.y + b.height / 2, w.z};
         }
         out.push_back({});
-        if (!WorldToScreen({w.x, w.y}, out.back())) {
-            error_ = where + ": no camera to aim world points with";
-            return false;
+        if (auto* rect = target->GetComponent<engine::RectTransform>()) {
+            // A HUD element: its rectangle is in screen pixels already.
+            const auto c = rect->GetWorldCorners();
+            out.back() = {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+        } else {
+            engine::Vector3 w = target->transform()->position();
+            if (auto* c = target->GetComponent<engine::Collider2D>()) {
+                const engine::Rect b = c->bounds();
+                w = {b.x + b.width / 2, b.y + b.height / 2, w.z};
+            }
+            if (!WorldToScreen({w.x, w.y}, out.back())) {
+                error_ = where + ": no camera to aim world points with";
+                return false;
+            }
         }
-        return true;
     }
     for (engine::Vector2 p : a.points) {
         out.push_back(p);

@@ -14,11 +14,13 @@ TEST(SolutionTest, ParsesEveryActionKind) {
         {"do": "tap", "world": [1, -2]},
         {"do": "hold", "screen": [10, 20], "seconds": 1.5},
         {"do": "drag", "world": [[0, 0], [1, 0], [1, 1]], "seconds": 0.8},
-        {"do": "press", "object": "Canvas/Next"}]})",
+        {"do": "press", "object": "Canvas/Next"},
+        {"do": "hold", "object": "Level_9/Clock", "seconds": 2},
+        {"do": "drag", "from": "UI/Ingame/Top/Hint", "world": [[0, 1]], "seconds": 1}]})",
                                                         error);
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->level, "Level_9");
-    ASSERT_EQ(s->actions.size(), 5u);
+    ASSERT_EQ(s->actions.size(), 7u);
     using K = app::SolutionAction::Kind;
     EXPECT_EQ(s->actions[0].kind, K::Wait);
     EXPECT_DOUBLE_EQ(s->actions[0].seconds, 0.5);
@@ -28,6 +30,12 @@ TEST(SolutionTest, ParsesEveryActionKind) {
     EXPECT_DOUBLE_EQ(s->actions[2].seconds, 1.5);
     EXPECT_EQ(s->actions[3].points.size(), 3u);
     EXPECT_EQ(s->actions[4].object, "Canvas/Next");
+    // A hold of a named object needs no point; a drag from one needs one point more.
+    EXPECT_EQ(s->actions[5].kind, K::Hold);
+    EXPECT_EQ(s->actions[5].object, "Level_9/Clock");
+    EXPECT_TRUE(s->actions[5].points.empty());
+    EXPECT_EQ(s->actions[6].object, "UI/Ingame/Top/Hint");
+    EXPECT_EQ(s->actions[6].points, (std::vector<engine::Vector2>{{0, 1}}));
 }
 
 struct BadSolution {
@@ -63,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadSolution{"DragWithOnePoint",
                     R"({"actions": [{"do": "drag", "world": [[0, 0]], "seconds": 1}]})",
                     "at least two"},
+        BadSolution{"DragFromWithoutPoints",
+                    R"({"actions": [{"do": "drag", "from": "UI/A", "world": [], "seconds": 1}]})",
+                    "at least one"},
+        BadSolution{"HoldOfEmptyObject",
+                    R"({"actions": [{"do": "hold", "object": "", "seconds": 1}]})",
+                    "the path of an object"},
         BadSolution{"PressWithoutObject", R"({"actions": [{"do": "press"}]})", "needs \"object\""},
         BadSolution{"UnknownKind", R"({"actions": [{"do": "wait", "seconds": 1}, {"do": "jump"}]})",
                     "action 2: unknown action \"jump\""}),

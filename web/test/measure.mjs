@@ -174,6 +174,9 @@ async function main() {
   row('code (wasm + JS), Brotli', `${kib(code)} (wasm ${kib(statSync(path.join(webRoot, 'puzzlewink.wasm')).size)} raw)`, '≤ 1.5 MB', code <= 1.5e6);
   row('bytes to the first level (page, code, data with the sounds, start-up pictures, font), Brotli',
     `${mib(firstLevel)} (${['index.html', ...page.map((f) => f.url)].map((f) => `${f} ${kib(brotliSize(f))}`).join(', ')})`, '≤ 1.5 MiB', firstLevel <= 1.5 * MiB);
+  const cyrillic = brotliSize('fonts/cyrillic.ttf');
+  row('the same for a player who reads Russian (with the Cyrillic font), Brotli', `${mib(firstLevel + cyrillic)} (fonts/cyrillic.ttf ${kib(cyrillic)})`,
+    '≤ 1.5 MiB', firstLevel + cyrillic <= 1.5 * MiB);
   console.log(`    the ${Object.keys(packs).length} level packs: ${kib(allPacks)} in all, fetched as they are wanted`);
 
   const { server, url, answers } = await startServer();

@@ -1,10 +1,13 @@
 // The browser test: serves build/web, opens the page in Chromium as a phone (390 x 844 CSS
-// pixels, device pixel ratio 3, touch), plays the first three levels by touch from their
-// recorded solutions, checks that the page logged no error, reloads and finds the progress
-// kept, then plays offline from the service worker's cache; fresh profiles then meet a full
-// storage quota and a browser without IndexedDB. Screenshots go to build/web-test/.
+// pixels, device pixel ratio 3, touch) with the default settings, claims the daily reward,
+// chooses a language in the settings, gets a hint from the bulb through a rewarded video, plays
+// the first three levels by touch from their recorded solutions, checks that the page logged no
+// error, reloads and finds the progress and the language kept, then plays offline from the
+// service worker's cache; fresh profiles then meet a full storage quota and a browser without
+// IndexedDB. Buttons are pressed where the page shows the game's named objects. Screenshots go
+// to build/web-test/.
 import { chromium } from 'playwright-core';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { accessSync, appendFileSync, constants, cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -79,16 +82,110 @@ async function pagePoint(page, action, point) {
   return { x: p[0], y: p[1] };
 }
 
-// Page point of a button of the game's interface, given by its centre in canvas units from the
-// middle of the screen (the interface is laid out 1080 units wide and scaled to the width).
-async function uiPoint(page, cx, cy) {
-  const p = await page.evaluate(([x, y]) => {
-    const c = document.querySelector('canvas');
-    const s = c.width / 1080;
-    return Module.pw.viewToPage(c.width / 2 + x * s, c.height / 2 + y * s);
-  }, [cx, cy]);
-  return { x: p[0], y: p[1] };
+// A named object of the game ('UI/Ingame/Top/Hint') where the page shows it: {x, y, pressable}
+// in CSS pixels, or null while it is not shown.
+const objectOnPage = (page, path) => page.evaluate((p) => Module.pw.objectOnPage(p), path);
+// The text of a shown object's label ('' while it is hidden).
+const objectText = (page, path) => page.evaluate((p) => Module.pw.objectText(p), path);
+const shown = async (page, path) => (await objectOnPage(page, path)) !== null;
+
+// Polls `test` until it holds.
+async function waitUntil(page, test, what, timeout = STEP_TIMEOUT_MS) {
+  for (const deadline = Date.now() + timeout; !(await test());) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await page.waitForTimeout(50);
+  }
 }
+
+// Taps what `find` places once a press there reaches it and it has held still for a moment (a
+// panel sliding in has settled), as a player's finger would; a full-screen ad that comes first
+// is closed with its own button once it offers it. Returns the place tapped.
+async function tapWhenShown(page, what, find, timeout = STEP_TIMEOUT_MS) {
+  const deadline = Date.now() + timeout;
+  let still = 0, last = null;
+  for (;;) {
+    const at = await find();
+    still = at && at.pressable && last && Math.hypot(at.x - last.x, at.y - last.y) < 0.5 ? still + 1 : 0;
+    if (still >= 2) {
+      await page.touchscreen.tap(at.x, at.y);
+      return at;
+    }
+    const ad = at && at.pressable ? null : await objectOnPage(page, 'AdOverlay/Close');
+    if (ad && ad.pressable) { await page.touchscreen.tap(ad.x, ad.y); still = 0; }
+    last = at;
+    if (Date.now() > deadline) throw new Error(`${what} never became pressable (last seen at ${JSON.stringify(at)})`);
+    await page.waitForTimeout(100);
+  }
+}
+// Taps until `done` holds: a player taps again when a button did not answer (a panel may still
+// be on its way in when it first looks ready).
+async function tapUntil(page, what, find, done) {
+  const deadline = Date.now() + STEP_TIMEOUT_MS;
+  for (;;) {
+    await tapWhenShown(page, what, find, Math.max(1000, deadline - Date.now()));
+    try {
+      await waitUntil(page, done, `${what} to answer`, 3000);
+      return;
+    } catch (e) {
+      if (Date.now() > deadline) throw new Error(`${what} did not answer its taps`);
+    }
+  }
+}
+// A named object tapped once (or, with `done`, until it holds).
+const tapObject = (page, path, done) => (done ? tapUntil(page, path, () => objectOnPage(page, path), done)
+  : tapWhenShown(page, path, () => objectOnPage(page, path)));
+const tapLabel = (page, text, done) => tapUntil(page, `the label "${text}"`, () => page.evaluate((t) => Module.pw.labelOnPage(t), text), done);
+const gone = (page, path) => async () => !(await shown(page, path));
+
+// The first start's daily reward: closed as a player would who does not want it now.
+const closeDailyReward = (page) => tapObject(page, 'UI/Daily/Card/Close', gone(page, 'UI/Daily/Card'));
+
+// A text of the game's translation tables, read the way the game reads them.
+function csvRows(text) {
+  const rows = [];
+  let row = [], field = '', quoted = false;
+  for (let i = 0; i < text.length; ++i) {
+    const ch = text[i];
+    if (quoted) {
+      if (ch === '"' && text[i + 1] === '"') { field += '"'; ++i; } else if (ch === '"') quoted = false; else field += ch;
+    } else if (ch === '"') quoted = true;
+    else if (ch === ',') { row.push(field); field = ''; } else if (ch === '\n' || ch === '\r') {
+      if (ch === '\r' && text[i + 1] === '\n') ++i;
+      row.push(field); rows.push(row); row = []; field = '';
+    } else field += ch;
+  }
+  if (field || row.length) { row.push(field); rows.push(row); }
+  return rows;
+}
+function translation(key, language) {
+  const folder = path.join(repo, 'content', 'Localization');
+  for (const name of readdirSync(folder).filter((n) => n.endsWith('.csv'))) {
+    const rows = csvRows(readFileSync(path.join(folder, name), 'utf8'));
+    const row = rows.find((r) => r[0] === key);
+    if (row) return row[rows[0].indexOf(language)];
+  }
+  throw new Error(`no translation table has ${key}`);
+}
+
+// The preferences file as the browser's storage (IndexedDB) holds it, parsed, or null.
+function storedPrefs(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => resolve(null);
+    open.onsuccess = () => {
+      const db = open.result;
+      try {
+        const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/data/prefs.json');
+        get.onsuccess = () => {
+          db.close();
+          try { resolve(get.result?.contents ? JSON.parse(new TextDecoder().decode(get.result.contents)) : null); } catch (e) { resolve(null); }
+        };
+        get.onerror = () => { db.close(); resolve(null); };
+      } catch (e) { db.close(); resolve(null); }
+    };
+  }));
+}
+const cyrillicFontIn = (page) => page.evaluate(() => [...document.fonts].some((f) => f.family === 'PwCyrillic' && f.status === 'loaded'));
 // The page's splash gives way to the game's: just before it goes, note where its title and bar
 // stand, and just after, where the game drew them in the canvas (the same colours, the same place).
 function recordHandover() {
@@ -105,8 +202,11 @@ function recordHandover() {
     const ink = m.measureText(titleNode.textContent.trim());
     const inkTitle = { left: box.left - ink.actualBoundingBoxLeft, right: box.left + ink.actualBoundingBoxRight,
       top: box.top + ink.fontBoundingBoxAscent - ink.actualBoundingBoxAscent, bottom: box.top + ink.fontBoundingBoxAscent + ink.actualBoundingBoxDescent };
+    const tagline = document.getElementById('splash-tagline');
     const page = { title: inkTitle, fill: document.getElementById('splash-fill').getBoundingClientRect().toJSON(),
-      bar: document.getElementById('splash-bar').getBoundingClientRect().toJSON() };
+      bar: document.getElementById('splash-bar').getBoundingClientRect().toJSON(),
+      tagline: { text: tagline.textContent, font: getComputedStyle(tagline).fontFamily, lang: document.documentElement.lang,
+        cyrillicFont: [...document.fonts].some((f) => f.family === 'PwCyrillic' && f.status === 'loaded') } };
     remove.call(this);
     const c = document.getElementById('game'), r = c.getBoundingClientRect(), k = c.width / r.width;
     const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
@@ -219,15 +319,21 @@ async function slowPhone(url, work) {
   }
 }
 
-// A landscape phone gets the hint to turn it (the portrait game would be a narrow column).
+// A landscape phone gets the hint to turn it (the portrait game would be a narrow column). This
+// one is set to French: a first visit speaks the browser's language, the page's splash from its
+// first paint and the game from its start on.
 async function landscapePhone(url, work) {
   const profile = path.join(work, 'landscape-profile');
   mkdirSync(profile);
-  const context = await chromium.launchPersistentContext(profile, { ...BROWSER, ...PHONE, viewport: { width: 844, height: 390 } });
+  const context = await chromium.launchPersistentContext(profile, { ...BROWSER, ...PHONE, viewport: { width: 844, height: 390 }, locale: 'fr-FR' });
   try {
     const page = context.pages()[0] ?? await context.newPage();
     const log = new ConsoleLog(page);
+    await page.addInitScript(recordHandover);
     await page.goto(url);
+    const first = await page.evaluate(() => document.getElementById('splash-tagline').textContent);
+    if (first !== translation('Loading', 'French')) throw new Error(`a French browser's first paint says "${first}"`);
+    await log.waitFor(/^\[Localization\] language: French \(chosen\)$/, 0, 'the game to start in the browser\'s language');
     await log.waitFor(/^INIT Level_1$/, 0, 'the first level on a landscape phone');
     const hint = await page.evaluate(() => {
       const r = document.getElementById('rotate'), box = r.getBoundingClientRect();
@@ -236,8 +342,8 @@ async function landscapePhone(url, work) {
         text: text.textContent.trim(), size: parseFloat(getComputedStyle(text).fontSize) };
     });
     await page.screenshot({ path: path.join(shots, 'landscape.png') });
-    if (!hint.shown || !hint.covers || !hint.text || hint.size < 12)
-      throw new Error(`a landscape phone gets no readable hint to turn it: ${JSON.stringify(hint)}`);
+    if (!hint.shown || !hint.covers || hint.text !== translation('RotatePhone', 'French') || hint.size < 12)
+      throw new Error(`a landscape phone gets no readable hint to turn it in French: ${JSON.stringify(hint)}`);
     // Turned upright, the game shows.
     await page.setViewportSize({ width: 390, height: 844 });
     if (await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display !== 'none'))
@@ -248,10 +354,6 @@ async function landscapePhone(url, work) {
   }
 }
 
-// The close button of the daily reward (it opens by itself on a first start) and the victory
-// popup's next button.
-const DAILY_CLOSE = [460, 475];
-const VICTORY_NEXT = [0, -270];
 
 // Plays one recorded solution with touch events.
 async function playSolution(page, cdp, solution) {
@@ -292,12 +394,16 @@ const signShown = (page) => page.evaluate(() => {
 });
 
 // The player asked for Level_2 before its pictures came: a sign in the frame says it is loading
-// until they are in, then the level plays.
+// until they are in, under Level_2's own title and question, then the level plays.
 async function lateLevel(page, release) {
-  await page.waitForTimeout(500);
+  await waitUntil(page, async () => (await signShown(page)).on, 'the loading sign');
   const sign = await signShown(page);
+  const hud = { title: await objectText(page, 'UI/Ingame/Top/Title'), question: await objectText(page, 'UI/Ingame/Question') };
   await page.screenshot({ path: path.join(shots, 'late-pack.png') });
   if (!sign.on || !sign.inside || !sign.text) throw new Error(`a level whose pictures are on their way shows no loading sign in its frame: ${JSON.stringify(sign)}`);
+  const question = translation('Text_Level_2', 'English');
+  if (hud.title !== 'LEVEL 2' || hud.question !== question)
+    throw new Error(`while Level_2's pictures load the HUD shows ${JSON.stringify(hud)}, not LEVEL 2 and "${question}"`);
   release();
   await page.waitForFunction(() => getComputedStyle(document.getElementById('pack-wait')).display === 'none', null, { timeout: STEP_TIMEOUT_MS });
 }
@@ -342,20 +448,14 @@ async function packsOnTheirWay(url, work) {
     });
     await page.goto(url);
     await log.waitFor(/^\[UI\] the splash is hidden$/, 0, 'the splash to hide');
-    await page.waitForTimeout(300);
-    const close = await uiPoint(page, ...DAILY_CLOSE);
-    await page.touchscreen.tap(close.x, close.y);
-    await page.waitForTimeout(600);
+    await closeDailyReward(page);
     for (const [level, next, check] of [['Level_1', 'Level_2', (p) => lateLevel(p, release)], ['Level_2', 'Level_3', (p) => levelAfterOutage(p, tries)]]) {
       const since = log.mark();
       await playSolution(page, cdp, JSON.parse(readFileSync(path.join(repo, 'content', 'levels', `${level}.solution.json`), 'utf8')));
       await log.waitFor(/^\[SaveData\] Done: GameData/, since, `${level}'s win to be saved`);
-      await page.waitForTimeout(1200);
-      const button = await uiPoint(page, ...VICTORY_NEXT);
-      await page.touchscreen.tap(button.x, button.y);
-      await log.waitFor(new RegExp(`^INIT ${next}$`), since, `${next} to start`);
+      await tapObject(page, 'UI/Victory/Card/Next', async () => log.lines.slice(since).includes(`INIT ${next}`));
       await check(page);
-      await page.waitForTimeout(300);
+      await waitUntil(page, async () => !(await shown(page, 'UI/Victory/Card')), 'the victory popup to go');
     }
     // (the browser reports each of the three failed fetches itself)
     const errors = log.errors.filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e));
@@ -387,10 +487,7 @@ async function openFreshAndWinLevel1(work, url, name, initScript) {
   await page.goto(url);
   await log.waitFor(/^INIT Level_1$/, 0, `${name}: the first level`);
   await log.waitFor(/^\[UI\] the splash is hidden$/, 0, `${name}: the splash to hide`);
-  await page.waitForTimeout(300);
-  const close = await uiPoint(page, ...DAILY_CLOSE);
-  await page.touchscreen.tap(close.x, close.y);
-  await page.waitForTimeout(600);
+  await closeDailyReward(page);
   const since = log.mark();
   const solution = JSON.parse(readFileSync(path.join(repo, 'content', 'levels', 'Level_1.solution.json'), 'utf8'));
   await playSolution(page, cdp, solution);
@@ -468,6 +565,81 @@ async function storageFaults(work, url) {
   }
 }
 
+// The designer's report (tools/report.py) made from its own test's fixture of three players
+// (tools/test/test_report.py) and opened from the disk with no network: no page error, nothing
+// fetched, and the page shows the figures the fixture is known to give.
+async function designersReport(work) {
+  const dir = path.join(work, 'report');
+  mkdirSync(dir);
+  const fixture = spawnSync('python3', ['-c', 'import json, sys; sys.path.insert(0, sys.argv[1]); import test_report; print(json.dumps(test_report.PLAYERS))',
+    path.join(repo, 'tools', 'test')], { encoding: 'utf8' });
+  if (fixture.status !== 0) throw new Error('the report\'s fixture could not be read: ' + fixture.stderr);
+  const files = Object.entries(JSON.parse(fixture.stdout)).map(([name, lines]) => {
+    const file = path.join(dir, name + '.jsonl');
+    writeFileSync(file, lines.join('\n') + '\n');
+    return file;
+  });
+  const out = path.join(dir, 'report.html');
+  const made = spawnSync('python3', [path.join(repo, 'tools', 'report.py'), out, ...files], { encoding: 'utf8' });
+  if (made.status !== 0) throw new Error('tools/report.py failed: ' + made.stderr);
+  const browser = await chromium.launch(BROWSER);
+  try {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, offline: true });
+    const page = await context.newPage();
+    const errors = [], fetched = [];
+    page.on('pageerror', (e) => errors.push('uncaught: ' + e.message));
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    const address = 'file://' + out;
+    page.on('request', (r) => { if (r.url() !== address) fetched.push(r.url()); });
+    await page.goto(address);
+    const seen = await page.evaluate(() => {
+      const text = (e) => e.innerText.trim();
+      const rows = {};
+      for (const tr of document.querySelectorAll('#levels tr[data-level]')) {
+        const r = {};
+        for (const td of tr.querySelectorAll('td[class]')) r[td.className] = text(td);
+        rows[tr.dataset.level] = r;
+      }
+      const table = (id) => [...document.querySelectorAll(`#${id} tr`)].slice(1).map((tr) => [...tr.cells].map(text));
+      const charts = {};
+      for (const svg of document.querySelectorAll('svg')) {
+        const box = svg.getBoundingClientRect();
+        charts[svg.getAttribute('aria-label')] = { shown: box.width > 0 && box.height > 0,
+          values: [...svg.querySelectorAll('text')].slice(1).filter((_, i) => i % 2 === 1).map((t) => t.textContent),
+          bars: [...svg.querySelectorAll('rect')].map((r) => Math.round(r.getBoundingClientRect().width)) };
+      }
+      return { players: text(document.getElementById('players')), rows, ads: table('ads'), placements: table('placements'),
+        sessions: table('sessions'), charts, hardest: [...document.querySelectorAll('#levels tr.hard')].map((tr) => tr.dataset.level) };
+    });
+    await page.screenshot({ path: path.join(shots, 'report.png'), fullPage: true });
+    const known = {
+      players: '3 players',
+      rows: {
+        1: { started: '3', passed: '2', rate: '67 %', median: '10.0 s', p90: '30.0 s', wrong: '1', hints: '0', stopped: '1' },
+        2: { started: '2', passed: '1', rate: '50 %', median: '20.0 s', p90: '20.0 s', wrong: '2', hints: '1', stopped: '1' },
+        3: { started: '1', passed: '0', rate: '0 %', median: '–', p90: '–', wrong: '0', hints: '0', stopped: '1' },
+      },
+      ads: [['INTER / inter', '1', '0.5000']],
+      placements: [['ads_inter / level_2', '_success', '1']],
+      sessions: [['0', '1'], ['1', '1'], ['2', '1']],
+      hardest: ['3'],
+    };
+    for (const [key, want] of Object.entries(known))
+      if (JSON.stringify(seen[key]) !== JSON.stringify(want))
+        throw new Error(`the report shows ${key} ${JSON.stringify(seen[key])}, the fixture gives ${JSON.stringify(want)}`);
+    // The charts: the pass rates and times beside bars in proportion (the longest is the peak).
+    const rate = seen.charts['Pass rate'], time = seen.charts['Median time to pass'];
+    if (!rate?.shown || JSON.stringify(rate.values) !== '["67 %","50 %","0 %"]' || !(rate.bars[0] > rate.bars[1] && rate.bars[1] > 0 && rate.bars[2] === 0))
+      throw new Error(`the pass-rate chart shows ${JSON.stringify(rate)}`);
+    if (!time?.shown || JSON.stringify(time.values) !== '["10.0 s","20.0 s","–"]' || Math.abs(time.bars[0] * 2 - time.bars[1]) > 1)
+      throw new Error(`the time chart shows ${JSON.stringify(time)}`);
+    if (errors.length) throw new Error('the report logged errors:\n  ' + errors.join('\n  '));
+    if (fetched.length) throw new Error('the report fetched: ' + fetched.join(', '));
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
   mkdirSync(shots, { recursive: true });
   rmSync(path.join(shots, 'console.log'), { force: true });
@@ -480,6 +652,7 @@ async function main() {
   mkdirSync(profile);
   let context;
   try {
+    await designersReport(work);
     const slow = await slowFirstVisit(url, work);
     context = await chromium.launchPersistentContext(profile, { ...BROWSER, ...PHONE });
     const page = context.pages()[0] ?? await context.newPage();
@@ -495,40 +668,78 @@ async function main() {
     // The slow visit's game came after the 7 s: the page's bar had filled, and the game went
     // straight to the level.
     if (!(slow.page.fill.right >= slow.page.bar.right - 4)) throw new Error(`the slow visit's bar was not full when the game took over: ${JSON.stringify(slow.page)}`);
-    await page.waitForTimeout(300);
+    // A first start opens the daily reward over the level; its claim buttons come once an ad is
+    // ready. The claim pays the first day's brain points and is saved at once.
+    const firstDay = JSON.parse(readFileSync(path.join(repo, 'content', 'data', 'DailyReward.json'), 'utf8')).lstRewardBrainPoint[0];
+    await waitUntil(page, () => shown(page, 'UI/Daily/Card/Claim'), 'the daily reward\'s claim button (an ad ready)');
     await page.screenshot({ path: path.join(shots, 'daily-reward.png') });
-    // A first start opens the daily reward over the level: close it as a player would.
-    const close = await uiPoint(page, ...DAILY_CLOSE);
-    await page.touchscreen.tap(close.x, close.y);
-    await page.waitForTimeout(600);
+    const balance = async () => Number((await objectText(page, 'UI/Daily/Card/Total/Count')) || NaN);
+    const before = await balance();
+    let since = log.mark();
+    // (the claim hides its buttons and shows the new balance in the same frame)
+    await tapObject(page, 'UI/Daily/Card/Claim', gone(page, 'UI/Daily/Card/Claim'));
+    const after = await balance();
+    if (after !== before + firstDay) throw new Error(`the claim took the balance from ${before} to ${after}, not by ${firstDay}`);
+    await log.waitFor(/^\[SaveData\] Done: GameData/, since, 'the claim to be saved');
+    await waitUntil(page, async () => !(await shown(page, 'UI/Daily/Card')), 'the daily reward to close after the claim');
     await page.screenshot({ path: path.join(shots, 'level-1.png') });
+
+    // A language chosen in the settings changes the texts at once and reaches the browser's
+    // storage at once, not at a quit that may never come. Russian: its texts need the Cyrillic
+    // font, which the page fetches only now.
+    const russianTitle = translation('LevelTitle', 'Russian').replace('{0}', '1');
+    since = log.mark();
+    await tapObject(page, 'UI/Ingame/Top/Setting', () => shown(page, 'UI/Setting/Card'));
+    await tapObject(page, 'UI/Setting/Card/Language', () => shown(page, 'UI/Language/Card'));
+    await tapLabel(page, translation('Russian', 'Russian').toLocaleUpperCase('ru'),
+      async () => log.lines.slice(since).includes('[Localization] language: Russian (chosen)'));
+    await waitUntil(page, async () => (await objectText(page, 'UI/Ingame/Top/Title')) === russianTitle, `the HUD title to read "${russianTitle}"`);
+    await waitUntil(page, async () => (await storedPrefs(page))?.string?.CurrentLanguage === 'Russian', 'the chosen language to reach IndexedDB', 5000);
+    await waitUntil(page, () => cyrillicFontIn(page), 'the Cyrillic font');
+    await page.screenshot({ path: path.join(shots, 'language-chosen.png') });
+    await tapObject(page, 'UI/Language/Card/Back', gone(page, 'UI/Language/Card'));
+    await tapObject(page, 'UI/Setting/Card/Back', gone(page, 'UI/Setting/Card'));
 
     for (let n = 0; n < LEVELS.length; ++n) {
       const level = LEVELS[n];
       const solution = JSON.parse(readFileSync(path.join(repo, 'content', 'levels', `${level}.solution.json`), 'utf8'));
+      if (level === 'Level_2') {
+        // A tap level before its tutorial hand: the bulb plays a rewarded video (the default
+        // stand-in), closed as a player closes it, and then shows the level's hint.
+        await tapObject(page, 'UI/Ingame/Top/Hint', () => shown(page, 'AdOverlay'));
+        await page.screenshot({ path: path.join(shots, 'hint-video.png') });
+        await tapObject(page, 'AdOverlay/Close', gone(page, 'AdOverlay'));
+        const hint = translation('Hint_Level_2', 'Russian');
+        await waitUntil(page, async () => (await objectText(page, 'UI/HintPopup/Card/Text')) === hint, `the hint text "${hint}"`);
+        await page.screenshot({ path: path.join(shots, 'hint.png') });
+        await tapObject(page, 'UI/HintPopup/Card/Close', gone(page, 'UI/HintPopup/Card'));
+      }
       const since = log.mark();
       await playSolution(page, cdp, solution);
       await log.waitFor(/^\[SaveData\] Done: GameData/, since, `${level}'s win to be saved`);
       // The first touch lets the page start its sound.
       if (!(await page.evaluate(() => Module.pw.audioRunning() && Module.pw.audioFramesSubmitted() > 0)))
         throw new Error('no sound is queued after the first touch');
-      await page.waitForTimeout(400);
+      await waitUntil(page, () => shown(page, 'UI/Victory/Card/Next'), `${level}'s victory popup`);
       await page.screenshot({ path: path.join(shots, `level-${n + 1}-won.png`) });
       if (n + 1 < LEVELS.length) {
         // The next level starts from the victory popup's button.
-        await page.waitForTimeout(800);
-        const next = await uiPoint(page, ...VICTORY_NEXT);
-        await page.touchscreen.tap(next.x, next.y);
-        await log.waitFor(new RegExp(`^INIT ${LEVELS[n + 1]}$`), since, `${LEVELS[n + 1]} to start`);
-        await page.waitForTimeout(300);
+        await tapObject(page, 'UI/Victory/Card/Next', async () => log.lines.slice(since).includes(`INIT ${LEVELS[n + 1]}`));
+        await waitUntil(page, async () => !(await shown(page, 'UI/Victory/Card')), 'the victory popup to go');
       }
     }
     const lastInit = log.lines.filter((l) => l.startsWith('INIT ')).pop();
 
-    // A reload reads the save back from the browser's storage.
-    let since = log.mark();
+    // A reload reads the save back from the browser's storage, and the chosen language: the
+    // page's splash speaks it from the first paint, in the Cyrillic font, and the game keeps it.
+    since = log.mark();
     await page.reload();
     const init = await log.waitFor(/^INIT /, since, 'a level after the reload');
+    await log.waitFor(/^\[Localization\] language: Russian \(the stored choice\)$/, since, 'the chosen language after the reload');
+    const tagline = (await handover(page)).page.tagline;
+    if (tagline.text !== translation('Loading', 'Russian') || tagline.lang !== 'ru' || !/^PwCyrillic/.test(tagline.font) || !tagline.cyrillicFont)
+      throw new Error(`after the reload the page's splash is not in Russian in the Cyrillic font: ${JSON.stringify(tagline)}`);
+    await waitUntil(page, async () => (await objectText(page, 'UI/Ingame/Top/Title')).startsWith(translation('LevelTitle', 'Russian').replace('{0}', '').trim()), 'the HUD title in Russian after the reload');
     if (!log.lines.slice(since).some((l) => l.startsWith('[LoadData] Done: GameData')))
       throw new Error('the save was not read back after the reload');
     // The current stage is the last one played, or the one after it once that was won.
@@ -633,7 +844,7 @@ async function main() {
     await packsOnTheirWay(url, work);
     await landscapePhone(url, work);
     await slowPhone(url, work);
-    console.log(`web test: a slow first visit shows the game's splash from the first paint and hands it over in the same look, a late pack shows a loading sign, a failed one is fetched again as the network returns, a landscape phone is asked to turn, a slow phone's canvas steps down and up again; played ${LEVELS.join(', ')} by touch, progress kept (${init}), a new build replaces the cached one, every level pack is kept for offline play, offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves, a full storage quota is retried and told once, no IndexedDB plays without saving; screenshots in ${shots}`);
+    console.log(`web test: a slow first visit shows the game's splash from the first paint and hands it over in the same look, a late pack shows a loading sign under its own question, a failed one is fetched again as the network returns, a French landscape phone is asked to turn in French, a slow phone's canvas steps down and up again; claimed the daily reward, chose Russian (stored at once, kept over a reload, in the Cyrillic font), got a hint from the bulb through a rewarded video, played ${LEVELS.join(', ')} by touch, progress kept (${init}), a new build replaces the cached one, every level pack is kept for offline play, offline reload works, a damaged save starts a fresh player, hiding pauses and leaving saves, a full storage quota is retried and told once, no IndexedDB plays without saving; the designer's report opens offline with the fixture's figures; screenshots in ${shots}`);
   } finally {
     if (context) await context.close();
     server.kill();

@@ -5,6 +5,7 @@
 
 #include "engine/world2d/Collider2D.h"
 #include "game/puzzles/Button2D.h"
+#include "game/puzzles/HudPiece.h"
 
 namespace app::lint {
 namespace {
@@ -50,12 +51,16 @@ DecoyPlan PlanDecoys(LintWorld& drive, engine::GameObject& level,
         level.GetComponentsInChildren<engine::Collider2D>();
     if (solution) {
         for (const SolutionAction& a : solution->actions) {
-            if (a.kind == SolutionAction::Kind::Press) {
+            if (!a.object.empty()) {
                 if (engine::GameObject* g = drive.FindPath(a.object))
                     if (auto* c = g->GetComponent<engine::Collider2D>())
                         plan.solutionParts.insert(c->gameObject()->name());
-                continue;
+                // A HUD element the level uses as a piece is pressed through its stand-in.
+                for (const HudPiece* piece : level.GetComponentsInChildren<HudPiece>())
+                    if (piece->hudObject == a.object)
+                        plan.solutionParts.insert(piece->gameObject()->name());
             }
+            if (a.kind == SolutionAction::Kind::Press) continue;
             std::vector<engine::Vector2> points;
             for (engine::Vector2 p : a.points) {
                 engine::Vector2 w;

@@ -78,6 +78,11 @@ void LevelDrag::CheckDragHandler(const EventParam& /*payload*/) {
 
 bool LevelDrag::CheckDrag() {
     if (!mainDrag || !InteractionInfo.target) return false;
+    // A piece or target the level has not shown yet (the result of a combination, a creature
+    // still hiding) takes no drop.
+    if (!mainDrag->gameObject()->activeInHierarchy() ||
+        !InteractionInfo.target->gameObject()->activeInHierarchy())
+        return false;
     if (!level_rules::DropPasses(restrictDirection, isNear, distance,
                                  mainDrag->transform()->position(),
                                  InteractionInfo.target->position()))

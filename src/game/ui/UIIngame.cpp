@@ -167,6 +167,14 @@ void UIIngame::InitLevelHandler(const EventParam&) {
     interAdPosition = "level_" + LevelNumber();
     Reset();
     RefreshTitle();
+    // The new level's question at once: while its pictures are still on their way (a slow
+    // network in the browser) the previous level's question would stand over the loading sign.
+    // A stage without a question yet shows none; the level's content says what is missing.
+    const StageData* stage = DataManager::CurrentStage();
+    if (engine::Localization::HasKey("Text_" + (stage ? stage->name : std::string())))
+        ShowQuestion();
+    else if (engine::Text* q = txtQuestion.get())
+        q->SetText("");
     if (engine::Text* t = txtBrainPoint.get(); t && userData)
         t->SetText(std::to_string(userData->brainPoint()));
 }
@@ -186,13 +194,17 @@ void UIIngame::FinishLevelHandler(const EventParam&) {
 }
 
 void UIIngame::LevelContentHandler(const EventParam&) {
+    ShowQuestion();
+    RefreshTitle();
+}
+
+void UIIngame::ShowQuestion() {
     const StageData* stage = DataManager::CurrentStage();
     currentHint = "Text_" + (stage ? stage->name : std::string());
     if (engine::Text* q = txtQuestion.get()) {
         q->SetText(engine::Localization::Translate(currentHint));
         q->gameObject()->SetActive(true);
     }
-    RefreshTitle();
 }
 
 void UIIngame::HintRemainHandler(const EventParam&) {

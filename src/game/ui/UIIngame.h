@@ -85,6 +85,8 @@ class UIIngame : public engine::Behaviour {
     // Sets the title for the current stage; ShowTitle re-translates the number it shows.
     void RefreshTitle();
     void ShowTitle();
+    // The current stage's question ("Text_" + its name) on the question label.
+    void ShowQuestion();
 
     engine::LocalizationSubscription subscription_;
     std::string titleLevel_;  // the level number in the title

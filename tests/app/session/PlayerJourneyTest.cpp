@@ -88,6 +88,12 @@ void PlaySolution(PlayerSession& game, const std::string& stage) {
     using Kind = app::SolutionAction::Kind;
     for (const app::SolutionAction& a : solution->actions) {
         std::vector<engine::Vector2> points;
+        // A hold or a drag may start at a named object (a HUD element the level uses).
+        if (!a.object.empty() && a.kind != Kind::Press) {
+            const std::optional<engine::Vector2> at = game.ScreenPoint(a.object);
+            ASSERT_TRUE(at) << stage << ": no object " << a.object;
+            points.push_back(*at);
+        }
         for (engine::Vector2 p : a.points)
             points.push_back(a.screen ? p : WorldToScreen(p));
         switch (a.kind) {
@@ -97,9 +103,13 @@ void PlaySolution(PlayerSession& game, const std::string& stage) {
             case Kind::Tap:
                 game.TapAt(points.front());
                 break;
-            case Kind::Press:
-                ASSERT_TRUE(game.Tap(a.object));
+            case Kind::Press: {
+                // A HUD element that the level uses as a piece hands the press to the world.
+                const std::optional<engine::Vector2> at = game.ScreenPoint(a.object);
+                ASSERT_TRUE(at) << stage << ": no object " << a.object;
+                game.TapAt(*at);
                 break;
+            }
             case Kind::Hold:
                 engine::InputFeed::PointerDown(points.front());
                 game.Advance(a.seconds);

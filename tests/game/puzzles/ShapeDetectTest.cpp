@@ -219,7 +219,8 @@ std::string ReadText(const std::filesystem::path& p) {
 // Every stroke is an answer, so the controller may only live in the drawing levels' templates:
 // never in a scene, never in a level of another kind.
 TEST(DrawingContentTest, OnlyTheDrawingLevelsCarryTheLineDrawingController) {
-    const std::set<std::string> drawing = {"Level_12", "Level_15", "Level_38"};
+    const std::set<std::string> drawing = {"Level_12", "Level_15", "Level_38", "Level_48",
+                                           "Level_49"};
     const std::string marker = "\"ShapeDetect\"";
     for (const auto& e : std::filesystem::directory_iterator(engine::Content::Path("scenes")))
         EXPECT_EQ(ReadText(e.path()).find(marker), std::string::npos) << e.path();

@@ -12,13 +12,86 @@
 #include "engine/backend/web/WebServices.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/world2d/Camera.h"
+#include "engine/world2d/Collider2D.h"
 #include "engine/world2d/Screen.h"
 
 namespace {
 
 engine::WebBackend* g_backend = nullptr;
+
+// A shown object by its path from a root ("UI/Ingame/Top/Hint"), or null.
+engine::GameObject* ShownObject(const char* path) {
+    engine::World* world = engine::World::current();
+    if (!world || !path) return nullptr;
+    const std::string_view p(path);
+    const size_t slash = p.find('/');
+    engine::GameObject* g = world->FindObject(p.substr(0, slash));
+    if (g && slash != std::string_view::npos) {
+        engine::Transform* t = g->transform()->Find(p.substr(slash + 1));
+        g = t ? t->gameObject() : nullptr;
+    }
+    return g && g->activeInHierarchy() ? g : nullptr;
+}
+
+// Where an object stands in view pixels: a UI rectangle's centre (screen pixels on an overlay
+// canvas), else its collider's centre or its position through the main camera.
+bool ViewPointOf(engine::GameObject& g, engine::Vector2& out) {
+    if (auto* rect = g.GetComponent<engine::RectTransform>()) {
+        engine::Canvas::ForceUpdateCanvases();
+        const auto c = rect->GetWorldCorners();
+        out = {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+        return true;
+    }
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return false;
+    engine::Vector3 w = g.transform()->position();
+    if (auto* collider = g.GetComponent<engine::Collider2D>()) {
+        const engine::Rect b = collider->bounds();
+        w = {b.x + b.width / 2, b.y + b.height / 2, w.z};
+    }
+    const engine::Vector3 p = camera->WorldToScreenPoint({w.x, w.y, 0});
+    out = {p.x, p.y};
+    return true;
+}
+
+// Whether a press at `p` reaches `g`: it lands on `g`, on one of its children, or on its
+// parent (a label that lets presses through to its button).
+bool TakesPressAt(engine::GameObject& g, engine::Vector2 p) {
+    engine::Graphic* hit = engine::Canvas::RaycastAll(p);
+    if (!hit) return false;
+    if (hit->transform() == g.transform()->parent()) return true;
+    for (engine::Transform* t = hit->transform(); t; t = t->parent())
+        if (t == g.transform()) return true;
+    return false;
+}
+
+// out: x, y in view pixels, then 1 when a press there reaches the object and its groups let it
+// answer (UI only).
+int WritePlace(engine::GameObject& g, float* out) {
+    engine::Vector2 p;
+    if (!ViewPointOf(g, p)) return 0;
+    out[0] = p.x;
+    out[1] = p.y;
+    const bool ui = g.GetComponent<engine::RectTransform>() != nullptr;
+    out[2] = ui && TakesPressAt(g, p) && engine::GroupsAllowInteraction(&g) ? 1.f : 0.f;
+    return 1;
+}
+
+// The first shown label, depth first from `t`, whose text is `wanted`.
+engine::GameObject* ShownLabel(engine::Transform& t, std::string_view wanted) {
+    if (!t.gameObject()->activeInHierarchy()) return nullptr;
+    if (auto* text = t.gameObject()->GetComponent<engine::Text>())
+        if (text->text == wanted) return t.gameObject();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (engine::GameObject* g = ShownLabel(*t.GetChild(i), wanted)) return g;
+    return nullptr;
+}
 
 // Page event kinds (pw-runtime.js uses the same numbers).
 enum PageEvent { kHidden = 1, kShown = 2, kLeaving = 3 };
@@ -88,6 +161,30 @@ EMSCRIPTEN_KEEPALIVE int pw_web_world_to_view(float x, float y, float* out) {
     out[0] = p.x;
     out[1] = p.y;
     return 1;
+}
+// What a player sees of a named object, so the browser test can press the game's buttons where
+// they are drawn: its place (see WritePlace) when it is shown, else 0.
+EMSCRIPTEN_KEEPALIVE int pw_web_object_place(const char* path, float* out) {
+    engine::GameObject* g = ShownObject(path);
+    return g ? WritePlace(*g, out) : 0;
+}
+// The text of a shown object's label ("" when it is hidden or has none); valid until the next
+// call.
+EMSCRIPTEN_KEEPALIVE const char* pw_web_object_text(const char* path) {
+    static std::string text;
+    engine::GameObject* g = ShownObject(path);
+    auto* label = g ? g->GetComponent<engine::Text>() : nullptr;
+    text = label ? label->text : "";
+    return text.c_str();
+}
+// The place of the first shown label that reads `wanted` (a player looking for a word).
+EMSCRIPTEN_KEEPALIVE int pw_web_label_place(const char* wanted, float* out) {
+    engine::World* world = engine::World::current();
+    if (!world || !wanted) return 0;
+    for (const auto& root : world->roots())
+        if (engine::GameObject* g = ShownLabel(*root->transform(), wanted))
+            return WritePlace(*g, out);
+    return 0;
 }
 }
 
