@@ -418,7 +418,11 @@ Module.pw = (function () {
       for (const f of document.fonts) if (f.family === 'PwCyrillic' && f.status === 'loaded') return;  // the loader's
       const face = new FontFace('PwCyrillic', b.buffer);
       return face.load().then(() => { document.fonts.add(face); });
-    }).then(() => console.log('[Web] the Cyrillic font is in'), (e) => {
+    }).then(() => {
+      // (texts measured with the game's font meanwhile are measured again)
+      if (Module._pw_web_fonts_changed && typeof calledRun !== 'undefined' && calledRun) Module._pw_web_fonts_changed();
+      console.log('[Web] the Cyrillic font is in');
+    }, (e) => {
       console.warn('[Web] the Cyrillic font did not load; Cyrillic stays in the game\'s font: ' + e);
       cyrillicFont = null;
     });

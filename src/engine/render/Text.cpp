@@ -2,6 +2,7 @@
 #include "engine/render/Text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -68,11 +69,26 @@ MeasureCache& Cache() {
     static MeasureCache cache;
     return cache;
 }
+
+std::atomic<unsigned>& Generation() {
+    static std::atomic<unsigned> generation{1};
+    return generation;
+}
 }  // namespace
 
 void FontService::Install(std::shared_ptr<FontService> service) {
     Cache().Clear();  // another service may measure differently
     Service() = std::move(service);
+    ++Generation();
+}
+
+void FontService::FontsChanged() {
+    Cache().Clear();
+    ++Generation();
+}
+
+unsigned FontService::generation() {
+    return Generation().load();
 }
 
 FontService* FontService::current() {

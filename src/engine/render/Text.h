@@ -28,6 +28,11 @@ class FontService {
     // The service stays installed until replaced (it outlives worlds); null removes it.
     static void Install(std::shared_ptr<FontService> service);
     static FontService* current();
+    // The installed service's fonts changed (a font that arrived late now draws some letters):
+    // every size remembered here or by a label is measured again.
+    static void FontsChanged();
+    // Counts installs and font changes: a size remembered in one generation is stale in the next.
+    static unsigned generation();
     // Measures with the installed service, or estimates without one (0.55 em per character,
     // 1.2 em per line) so layout still has sizes in headless runs. The service's answers are
     // remembered until another service is installed.

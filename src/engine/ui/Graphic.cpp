@@ -238,7 +238,9 @@ float Text::EffectiveFontSize() const {
     if (!rt) return fontSize;
     const Rect r = rt->rect();
     MeasureCache& c = bestFit_;
-    if (c.text == text && c.size == r.width && c.wrap == r.height) return c.result.x;
+    const unsigned fonts = FontService::generation();
+    if (c.text == text && c.size == r.width && c.wrap == r.height && c.fonts == fonts)
+        return c.result.x;
     // The largest whole size in [min, max] whose text fits the rectangle.
     int lo = static_cast<int>(std::ceil(std::max(1.0f, resizeTextMinSize)));
     int hi = static_cast<int>(std::floor(std::max(resizeTextMaxSize, static_cast<float>(lo))));
@@ -260,6 +262,7 @@ float Text::EffectiveFontSize() const {
     c.text = text;
     c.size = r.width;
     c.wrap = r.height;
+    c.fonts = fonts;
     c.result = {static_cast<float>(best), 0};
     return c.result.x;
 }
@@ -267,10 +270,13 @@ float Text::EffectiveFontSize() const {
 Vector2 Text::Measure(float wrapWidth) const {
     const float size = EffectiveFontSize();
     MeasureCache& c = measure_[wrapWidth > 0 ? 1 : 0];
-    if (c.size == size && c.wrap == wrapWidth && c.text == text) return c.result;
+    const unsigned fonts = FontService::generation();
+    if (c.size == size && c.wrap == wrapWidth && c.text == text && c.fonts == fonts)
+        return c.result;
     c.text = text;
     c.size = size;
     c.wrap = wrapWidth;
+    c.fonts = fonts;
     c.result = text.empty() ? Vector2{} : FontService::MeasureText(text, size, wrapWidth);
     return c.result;
 }

@@ -133,6 +133,7 @@ class Text final : public Graphic {
     struct MeasureCache {
         std::string text;
         float size = -1, wrap = -1;
+        unsigned fonts = 0;  // the font generation it was measured in
         Vector2 result;
     };
     mutable MeasureCache measure_[2];  // [0] unwrapped, [1] wrapped

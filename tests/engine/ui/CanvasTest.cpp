@@ -284,6 +284,43 @@ TEST_F(CanvasTest, BestFitWithTheRealFontPicksTheLargestSizeThatFits) {
     FontService::Install(nullptr);
 }
 
+// A font that arrives after a label was fitted (the browser fetches its Cyrillic font late) gives
+// the label the size that fits with the new letters, not the one remembered from the old ones.
+TEST_F(CanvasTest, BestFitIsMeasuredAgainWhenTheFontsChange) {
+    class ScaledFont final : public FontService {
+      public:
+        Vector2 Measure(std::string_view utf8, float sizePx, float wrapWidthPx) override {
+            const Vector2 m = EstimateTextSize(utf8, sizePx, 0);
+            (void)wrapWidthPx;
+            return {m.x * widthScale, m.y};
+        }
+        bool Rasterize(std::string_view, float, float, HorizontalAlign, Image&) override {
+            return false;
+        }
+        float widthScale = 1;
+    };
+    auto font = std::make_shared<ScaledFont>();
+    FontService::Install(font);
+    GameObject* label = Element("label", canvasObject, {0, 0}, {300, 400});
+    Text* text = label->AddComponent<Text>();
+    text->text = "УРОВЕНЬ";
+    text->wrap = false;
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 10;
+    text->resizeTextMaxSize = 80;
+    const float before = text->EffectiveFontSize();
+    const Vector2 measured = text->Measure(0);
+    font->widthScale = 2;  // the late font's letters are twice as wide
+    EXPECT_EQ(text->EffectiveFontSize(), before) << "nothing said the fonts changed";
+    FontService::FontsChanged();
+    const float after = text->EffectiveFontSize();
+    EXPECT_LT(after, before);
+    EXPECT_LE(text->Measure(0).x, 300.5f);
+    EXPECT_EQ(text->Measure(0).x, font->Measure(text->text, after, 0).x);
+    EXPECT_EQ(measured.x, font->Measure(text->text, before, 0).x / 2);
+    FontService::Install(nullptr);
+}
+
 TEST_F(CanvasTest, SlicedImageKeepsCornersAndStretchesTheMiddle) {
     Sprite s;
     s.id = "test/panel";

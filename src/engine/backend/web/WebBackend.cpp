@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/Text.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -176,6 +177,10 @@ EMSCRIPTEN_KEEPALIVE const char* pw_web_object_text(const char* path) {
     auto* label = g ? g->GetComponent<engine::Text>() : nullptr;
     text = label ? label->text : "";
     return text.c_str();
+}
+// A font the page loaded late (the Cyrillic one) draws some letters now: measure them again.
+EMSCRIPTEN_KEEPALIVE void pw_web_fonts_changed() {
+    engine::FontService::FontsChanged();
 }
 // The place of the first shown label that reads `wanted` (a player looking for a word).
 EMSCRIPTEN_KEEPALIVE int pw_web_label_place(const char* wanted, float* out) {
