@@ -7,7 +7,8 @@ network) from one or many analytics.jsonl files, one file per player.
 Per level: players who started it and passed it, the pass rate, the median and 90th-percentile
 time from its start to its pass, wrong answers before the pass, hints used, and where players
 stopped (the funnel), as a table and as bar charts; ad impressions and revenue by format and
-placement; sessions per player. Only the Python standard library is used.
+placement; daily-reward claims by day slot (and how many were doubled); sessions per player.
+Only the Python standard library is used.
 """
 
 import html
@@ -66,6 +67,7 @@ class Player:
         self.sessions = 0
         self.impressions = []  # (format, unit, revenue)
         self.placements = Counter()  # (kind, placement, status) -> count
+        self.claims = Counter()  # (day slot, doubled) -> count
         highest = 0
         start_time = None
         for e in events:
@@ -88,6 +90,10 @@ class Player:
                 revenue = p.get("value")
                 self.impressions.append((str(p.get("ad_format", "?")), str(p.get("ad_unit_name", "?")),
                                          float(revenue) if isinstance(revenue, (int, float)) else 0.0))
+            elif name == "daily_reward_claim":
+                day = as_int(p.get("Day"))
+                if day is not None:
+                    self.claims[(day, p.get("Double") == "_yes")] += 1
             elif name in ("ads_inter", "ads_reward"):
                 self.placements[(name, str(p.get("AdsPosition", "?")), str(p.get("AdsStatus", "?")))] += 1
         self.stopped_at = max(self.started) if self.started and max(self.started) not in self.passed else None
@@ -117,10 +123,16 @@ def summarise(players):
             ads[(fmt, unit)][0] += 1
             ads[(fmt, unit)][1] += revenue
     placements = Counter()
+    claims = defaultdict(lambda: [0, 0, 0])  # day -> [claims, doubled, players]
     for p in players:
         placements.update(p.placements)
+        for (day, doubled), count in p.claims.items():
+            claims[day][0] += count
+            claims[day][1] += count if doubled else 0
+        for day in {day for day, _ in p.claims}:
+            claims[day][2] += 1
     return {"players": len(players), "levels": rows, "ads": dict(ads), "placements": placements,
-            "sessions": Counter(p.sessions for p in players)}
+            "claims": dict(claims), "sessions": Counter(p.sessions for p in players)}
 
 
 def bar_chart(title, labels, values, fmt):
@@ -186,7 +198,17 @@ def render(summary):
                "<th>players</th></tr>")
     for n, count in sorted(summary["sessions"].items()):
         out.append(f"<tr><td>{n}</td><td>{count}</td></tr>")
-    out.append("</table><p>Daily-reward claims are not in the analytics the game writes yet.</p></body></html>")
+    out.append("</table><h2>Daily-reward claims</h2><table id=\"daily\"><tr><th>day</th><th>claims</th>"
+               "<th>doubled by an ad</th><th>players</th></tr>")
+    for day, (count, doubled, who) in sorted(summary["claims"].items()):
+        out.append(f'<tr data-day="{day}"><td>Day {day}</td><td class="claims">{count}</td>'
+                   f'<td class="doubled">{doubled}</td><td class="players">{who}</td></tr>')
+    out.append("</table>")
+    days = sorted(summary["claims"])
+    if days:
+        out.append(bar_chart("Daily-reward claims by day", [f"Day {d}" for d in days],
+                             [summary["claims"][d][0] for d in days], str))
+    out.append("</body></html>")
     return "\n".join(out)
 
 

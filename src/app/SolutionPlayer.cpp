@@ -123,6 +123,24 @@ void SolutionPlayer::Play(Solution solution) {
 
 void SolutionPlayer::Stop() {
     if (playing_.IsRunning()) StopSequence(playing_);
+    // A hold or a drag stopped half way lifts its finger, as a player's hand would leave.
+    if (fingerDown_) FingerUp(fingerAt_);
+}
+
+void SolutionPlayer::FingerDown(engine::Vector2 at) {
+    engine::InputFeed::PointerDown(at);
+    fingerDown_ = true;
+    fingerAt_ = at;
+}
+
+void SolutionPlayer::FingerMove(engine::Vector2 at) {
+    engine::InputFeed::PointerMove(at);
+    fingerAt_ = at;
+}
+
+void SolutionPlayer::FingerUp(engine::Vector2 at) {
+    engine::InputFeed::PointerUp(at);
+    fingerDown_ = false;
 }
 
 bool SolutionPlayer::Aim(const SolutionAction& a, size_t n, std::vector<engine::Vector2>& out) {
@@ -187,17 +205,17 @@ engine::Sequence SolutionPlayer::Gesture(const SolutionAction& a, std::vector<en
         co_return;
     }
     if (a.kind == Kind::Hold) {
-        engine::InputFeed::PointerDown(pts.front());
+        FingerDown(pts.front());
         const double end = Now() + a.seconds;
         while (Now() + 1e-6 < end) {
             co_await engine::EndOfFrame{};
             if (LevelCovered()) {
-                engine::InputFeed::PointerUp(pts.front());
+                FingerUp(pts.front());
                 covered = true;
                 co_return;
             }
         }
-        engine::InputFeed::PointerUp(pts.front());
+        FingerUp(pts.front());
         co_await engine::NextFrame{};
         co_return;
     }
@@ -205,22 +223,22 @@ engine::Sequence SolutionPlayer::Gesture(const SolutionAction& a, std::vector<en
     double total = 0;
     for (size_t i = 1; i < pts.size(); ++i)
         total += engine::Vector2::Distance(pts[i - 1], pts[i]);
-    engine::InputFeed::PointerDown(pts.front());
+    FingerDown(pts.front());
     engine::Vector2 at = pts.front();
     const double start = Now();
     for (;;) {
         co_await engine::EndOfFrame{};
         if (LevelCovered()) {
-            engine::InputFeed::PointerUp(at);
+            FingerUp(at);
             covered = true;
             co_return;
         }
         const double t = a.seconds > 0 ? (Now() - start) / a.seconds : 1.0;
         at = PointAlongPath(pts, std::min(1.0, t) * total);
-        engine::InputFeed::PointerMove(at);
+        FingerMove(at);
         if (t >= 1.0) break;
     }
-    engine::InputFeed::PointerUp(pts.back());
+    FingerUp(pts.back());
     co_await engine::NextFrame{};
 }
 

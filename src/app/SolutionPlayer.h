@@ -59,7 +59,14 @@ class SolutionPlayer final : public engine::Behaviour {
     // The action's points on the screen; false (with error_) when they cannot be found.
     bool Aim(const SolutionAction& action, size_t n, std::vector<engine::Vector2>& out);
 
+    // The finger of a hold or a drag, so that stopping lifts it.
+    void FingerDown(engine::Vector2 at);
+    void FingerMove(engine::Vector2 at);
+    void FingerUp(engine::Vector2 at);
+
     engine::SequenceHandle playing_;
+    bool fingerDown_ = false;
+    engine::Vector2 fingerAt_;
     bool actionsDone_ = false;
     std::string error_;
     int replays_ = 0;

@@ -17,15 +17,19 @@ def event(t, name, **params):
 
 # Player A passes 1 (10 s, no hint) and 2 (20 s, a hint, 2 wrong), stops at 3.
 # Player B passes 1 (30 s, 1 wrong), stops at 2. Player C starts 1 and stops there.
+# Daily rewards: A claims day 1 doubled and day 2 single, B day 1 single.
 PLAYERS = {
     "a": [event(0, "session_start", Level="1", FailCount="0"), event(1, "Level_start"),
           event(11, "level_pass", Level="1", FailCount="0", UseHint="_no"), event(12, "Level_start"),
           event(32, "level_pass", Level="2", FailCount="2", UseHint="_yes"), event(33, "Level_start"),
           event(34, "ad_impression", ad_format="INTER", ad_unit_name="inter", value=0.5, currency="USD"),
-          event(35, "ads_inter", AdsStatus="_success", AdsPosition="level_2")],
+          event(35, "ads_inter", AdsStatus="_success", AdsPosition="level_2"),
+          event(36, "daily_reward_claim", Day="1", Double="_yes"),
+          event(37, "daily_reward_claim", Day="2", Double="_no")],
     "b": [event(0, "session_start", Level="1", FailCount="0"), event(1, "Level_start"),
           event(31, "level_pass", Level="1", FailCount="1", UseHint="_no"), event(32, "Level_start"),
-          "not json", event(40, "session_start", Level="2", FailCount="0")],
+          "not json", event(40, "session_start", Level="2", FailCount="0"),
+          event(41, "daily_reward_claim", Day="1", Double="_no")],
     "c": [event(1, "Level_start")],
 }
 
@@ -33,12 +37,14 @@ PLAYERS = {
 class Cells(HTMLParser):
     def __init__(self):
         super().__init__()
-        self.rows, self.row, self.cell = {}, None, None
+        self.rows, self.days, self.row, self.cell = {}, {}, None, None
 
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
         if tag == "tr" and "data-level" in a:
             self.row = self.rows.setdefault(int(a["data-level"]), {})
+        if tag == "tr" and "data-day" in a:
+            self.row = self.days.setdefault(int(a["data-day"]), {})
         if tag == "td" and self.row is not None and "class" in a:
             self.cell = a["class"]
 
@@ -84,6 +90,8 @@ class ReportTest(unittest.TestCase):
         self.assertIn("<td>INTER / inter</td><td>1</td><td>0.5000</td>", page)
         self.assertIn("<td>ads_inter / level_2</td><td>_success</td><td>1</td>", page)
         self.assertIn('<p id="players">3 players</p>', page)
+        self.assertEqual(cells.days, {1: {"claims": "2", "doubled": "1", "players": "2"},
+                                      2: {"claims": "1", "doubled": "0", "players": "1"}})
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include "engine/audio/Haptics.h"
 #include "engine/core/Application.h"
 #include "engine/core/Url.h"
+#include "engine/sdk/DeviceClock.h"
 #include "engine/storage/Files.h"
 
 namespace engine {
@@ -40,6 +41,12 @@ void ConnectBackend(Backend& backend, World& world) {
         });
     if (backend.paintsSplash())
         Application::SetSplashClock([&backend] { return backend.splashSeconds(); });
+    // A headless run's device lives on the simulated clock: its dates move with the frames.
+    if (backend.headless()) {
+        sdk::DeviceClock::FollowSimulatedTime();
+        world.AddServiceTick(
+            [&world] { sdk::DeviceClock::AdvanceSimulated(world.unscaledDeltaTime()); });
+    }
 }
 
 void DisconnectBackend() {

@@ -11,6 +11,12 @@ namespace engine::sdk {
 namespace {
 std::mutex g_mutex;
 std::optional<WallTime> g_fixed;
+// The simulated clock: where it started on the wall and steady clocks, and how far it moved.
+// Leaving it keeps its place, so the next headless run of the process goes on from there.
+bool g_simulated = false, g_simulatedAnchored = false;
+WallTime g_simulatedWallStart;
+std::chrono::steady_clock::time_point g_simulatedSteadyStart;
+std::chrono::nanoseconds g_simulatedElapsed{0};
 
 std::tm LocalFields(WallTime t) {
     std::time_t s = std::chrono::system_clock::to_time_t(t);
@@ -27,7 +33,42 @@ WallTime FromFields(std::tm tm) {
 
 WallTime DeviceClock::Now() {
     std::lock_guard<std::mutex> lock(g_mutex);
-    return g_fixed ? *g_fixed : std::chrono::system_clock::now();
+    if (g_fixed) return *g_fixed;
+    if (g_simulated)
+        return g_simulatedWallStart +
+               std::chrono::duration_cast<WallTime::duration>(g_simulatedElapsed);
+    return std::chrono::system_clock::now();
+}
+
+void DeviceClock::FollowSimulatedTime() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_simulated = true;
+    if (g_simulatedAnchored) return;
+    g_simulatedAnchored = true;
+    g_simulatedWallStart = std::chrono::system_clock::now();
+    g_simulatedSteadyStart = std::chrono::steady_clock::now();
+    g_simulatedElapsed = {};
+}
+
+bool DeviceClock::followsSimulatedTime() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_simulated;
+}
+
+void DeviceClock::AdvanceSimulated(double seconds) {
+    if (!(seconds > 0)) return;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_simulatedAnchored) return;  // between two runs it moves too (the app was closed)
+    g_simulatedElapsed += std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(seconds));
+}
+
+std::chrono::steady_clock::time_point DeviceClock::Steady() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_simulated)
+        return g_simulatedSteadyStart +
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(g_simulatedElapsed);
+    return std::chrono::steady_clock::now();
 }
 
 void DeviceClock::SetForTests(WallTime t) {
@@ -43,6 +84,7 @@ void DeviceClock::AdvanceForTests(std::chrono::milliseconds by) {
 void DeviceClock::UseSystemClock() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_fixed.reset();
+    g_simulated = false;
 }
 
 WallTime DeviceClock::StartOfLocalDay(WallTime t) {

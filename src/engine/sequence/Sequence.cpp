@@ -54,6 +54,7 @@ bool Sequence::Awaiter::await_suspend(coro::coroutine_handle<Sequence::promise_t
     auto childState = started.state_.lock();
     if (!childState || childState->done) return false;  // finished at once: carry on
     detail::SuspendOn(h, detail::WaitKind::Sequence, 0, {}, childState);
+    if (parent) parent->ownsWaitingOn = true;
     return true;
 }
 
@@ -85,6 +86,7 @@ void SuspendOn(coro::coroutine_handle<Sequence::promise_type> h, WaitKind kind, 
     s->wakeAt = wakeAt;
     s->predicate = std::move(predicate);
     s->waitingOn = std::move(on);
+    s->ownsWaitingOn = false;
     s->suspendedFrame = w ? w->frameCount() : 0;
     s->suspendedPass = w ? w->sequences().pass_ : 0;
 }
@@ -155,6 +157,13 @@ void SequenceRunner::MarkStopped(const std::shared_ptr<detail::SequenceState>& s
     if (!s->running && s->handle) {
         s->handle.destroy();
         s->handle = nullptr;
+    }
+    // A nested sequence it was waiting for stops with it: that one may read the stopped one's
+    // locals (arguments passed by reference), which are gone now. A sequence awaited by its
+    // handle runs on: it was started on its own.
+    if (s->wait == detail::WaitKind::Sequence && s->ownsWaitingOn && s->waitingOn) {
+        std::shared_ptr<detail::SequenceState> child = std::move(s->waitingOn);
+        MarkStopped(child);
     }
 }
 

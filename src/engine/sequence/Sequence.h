@@ -90,7 +90,8 @@ struct SequenceState {
     long long suspendedPass = 0;      // resume pass counter when it last suspended
     std::function<bool()> predicate;  // true = resume
     std::shared_ptr<SequenceState> waitingOn;
-    bool running = false;  // inside resume() right now
+    bool ownsWaitingOn = false;  // waitingOn is a nested `co_await Sequence`, not a handle
+    bool running = false;        // inside resume() right now
     bool done = false;
     bool stopped = false;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/core/ProcessInfo.h"
 #include "engine/core/World.h"
+#include "engine/sdk/DeviceClock.h"
 #include "engine/storage/Prefs.h"
 
 namespace engine {
@@ -37,12 +38,14 @@ State& S() {
     return s;
 }
 
+// The device's clock and its monotonic partner: on a headless run both follow the simulated
+// time, so the date moves with the frames there.
 UnbiasedClock::TimePoint Wall(const State& s) {
-    return s.wall ? s.wall() : std::chrono::system_clock::now();
+    return s.wall ? s.wall() : sdk::DeviceClock::Now();
 }
 
 std::chrono::steady_clock::time_point Steady(const State& s) {
-    return s.steady ? s.steady() : std::chrono::steady_clock::now();
+    return s.steady ? s.steady() : sdk::DeviceClock::Steady();
 }
 
 }  // namespace

@@ -99,15 +99,7 @@ class AdsBase : public engine::Behaviour {
     virtual void RewardOnReady() {}
 
     virtual void RewardOnLoadFailed(const std::string& error, std::optional<std::string> obj) {
-        AdsManager::SetStatus(AdType::VideoReward, AdEvent::Fail, rewardPlacementName,
-                              rewardItemId);
-        RewardIsReady = false;
-        rewardPending_ = false;  // a reward reported after a failure is not granted
-        PauseApp(false);
-        if (AdCallback cb = std::move(onRewardShowSuccess)) {
-            onRewardShowSuccess = nullptr;
-            cb(AdEvent::Fail);
-        }
+        Failed(false);
         if (RewardCountTry >= rewardCountMax) return;
         if (obj)
             engine::Log::Error(TAG + "RewardOnLoadFailed " + error +
@@ -119,15 +111,7 @@ class AdsBase : public engine::Behaviour {
     }
 
     virtual void RewardOnShowFailed(const std::string& /*error*/, std::optional<std::string>) {
-        AdsManager::SetStatus(AdType::VideoReward, AdEvent::Fail, rewardPlacementName,
-                              rewardItemId);
-        RewardIsReady = false;
-        rewardPending_ = false;
-        PauseApp(false);
-        if (AdCallback cb = std::move(onRewardShowSuccess)) {
-            onRewardShowSuccess = nullptr;
-            cb(AdEvent::Fail);
-        }
+        Failed(false);
     }
 
     virtual void RewardOnShowSuscess(std::optional<std::string> obj) {
@@ -165,14 +149,7 @@ class AdsBase : public engine::Behaviour {
     virtual void InterOnReady() {}
 
     virtual void InterOnLoadFailed(std::optional<std::string> obj) {
-        AdsManager::SetStatus(AdType::Interstitial, AdEvent::Fail, interPlacemenetName,
-                              interItemId);
-        InterIsReady = false;
-        PauseApp(false);
-        if (AdCallback cb = std::move(onInterShowSuccess)) {
-            onInterShowSuccess = nullptr;
-            cb(AdEvent::Fail);
-        }
+        Failed(true);
         if (InterCountTry >= interCountMax) return;
         if (obj)
             engine::Log::Error(TAG + "InterOnLoadFailed " + *obj + " re-trying in 3 seconds " +
@@ -182,24 +159,14 @@ class AdsBase : public engine::Behaviour {
     }
 
     virtual void InterOnShowFailed(std::optional<std::string>) {
-        AdsManager::SetStatus(AdType::Interstitial, AdEvent::Fail, interPlacemenetName,
-                              interItemId);
-        InterIsReady = false;
-        PauseApp(false);
-        if (AdCallback cb = std::move(onInterShowSuccess)) {
-            onInterShowSuccess = nullptr;
-            cb(AdEvent::Fail);
-        }
+        Failed(true);
         InterLoad();
     }
 
     virtual void InterOnShowSuscess() {
         AdsManager::SetStatus(AdType::Interstitial, AdEvent::Success, interPlacemenetName,
                               interItemId);
-        if (AdCallback cb = std::move(onInterShowSuccess)) {
-            onInterShowSuccess = nullptr;
-            cb(AdEvent::Success);
-        }
+        Answer(onInterShowSuccess, AdEvent::Success);
     }
 
     virtual void InterOnClick() {
@@ -259,11 +226,31 @@ class AdsBase : public engine::Behaviour {
     static constexpr double kMissingHideSeconds = 2.0;
     // An interstitial that ends without having been displayed did not show: its caller still
     // gets its one answer.
-    void AnswerUnfinishedInterstitial() {
-        if (AdCallback cb = std::move(onInterShowSuccess)) {
-            onInterShowSuccess = nullptr;
-            cb(AdEvent::Fail);
+    void AnswerUnfinishedInterstitial() { Answer(onInterShowSuccess, AdEvent::Fail); }
+    // Calls a stored result callback once: it is cleared before it runs, so nothing the caller
+    // does in it (or reports later) can answer the same request twice.
+    static void Answer(AdCallback& stored, AdEvent e) {
+        if (AdCallback cb = std::move(stored)) {
+            stored = nullptr;
+            cb(e);
         }
+    }
+    // What every failure of a load or a show of one kind does: status Fail, the kind no longer
+    // ready (a reward reported after it is not granted), the game resumed, and the caller's one
+    // answer. The callers then reload as their case needs.
+    void Failed(bool inter) {
+        if (inter) {
+            AdsManager::SetStatus(AdType::Interstitial, AdEvent::Fail, interPlacemenetName,
+                                  interItemId);
+            InterIsReady = false;
+        } else {
+            AdsManager::SetStatus(AdType::VideoReward, AdEvent::Fail, rewardPlacementName,
+                                  rewardItemId);
+            RewardIsReady = false;
+            rewardPending_ = false;
+        }
+        PauseApp(false);
+        Answer(inter ? onInterShowSuccess : onRewardShowSuccess, AdEvent::Fail);
     }
     static std::string Bool(bool b) { return b ? "True" : "False"; }
     // Whether the network still shows a full-screen ad (adapters with an SDK answer it).

@@ -11,10 +11,9 @@
 #include "engine/ui/Button.h"
 #include "game/audio/UIToggle.h"
 #include "game/data/DataManager.h"
+#include "game/services/AdNetworkAdapter.h"
 #include "game/services/EnumText.h"
 #include "game/services/FirebaseManager.h"
-#include "game/services/IronHelper.h"
-#include "game/services/MaxHelper.h"
 
 PW_REGISTER_COMPONENT(AdsManager);
 
@@ -27,7 +26,7 @@ WallTime g_lastTimeShowAd = WallTime::min();
 AdType g_currentType = AdType::Interstitial;
 AdEvent g_currentEvent = AdEvent::Load;
 std::string g_currentPlacement, g_currentItem;
-bool g_initRequested = false;  // Init has started the network (once per run)
+std::unique_ptr<AdNetworkAdapter> g_network;
 
 [[maybe_unused]] const bool kResetRegistered = [] {
     engine::RegisterStaticReset(&AdsManager::ResetStatics);
@@ -55,6 +54,14 @@ void Guarded(F&& f) {
         } catch (...) {
         }
     }
+}
+
+// The adapter of the facade's network, picked when the facade wakes; a setting changed while
+// the game runs (tests, the editor) picks again. Without a facade the build has no network.
+AdNetworkAdapter& Network() {
+    const AdMobile wanted = AdsManager::AdNetwork();
+    if (!g_network || g_network->network() != wanted) g_network = MakeAdNetworkAdapter(wanted);
+    return *g_network;
 }
 
 // The moment `seconds` after the last interstitial; the minimum date (none yet) always passes.
@@ -85,7 +92,7 @@ void AdsManager::ResetStatics() {
     g_currentEvent = AdEvent::Load;
     g_currentPlacement.clear();
     g_currentItem.clear();
-    g_initRequested = false;
+    g_network.reset();
 }
 
 AdsManager* AdsManager::instance() {
@@ -151,31 +158,13 @@ bool AdsManager::IsTimeToShowAds() {
 }
 
 bool AdsManager::InterstitialIsReady() {
-    switch (AdNetwork()) {
-        case AdMobile::IRONSOURCE:
-            return IronHelper::InterIsReady;
-        case AdMobile::MAX:
-            if (MaxHelper::InterIsReady) return true;
-            InterLoad();
-            return false;
-        default:
-            return false;
-    }
+    return Network().InterstitialIsReady();
 }
 
 bool AdsManager::VideoRewaredIsReady() {
     // The desktop editor has no network: the reward paths must still be reachable there.
     if (engine::sdk::SdkRuntime::Settings().editor) return true;
-    switch (AdNetwork()) {
-        case AdMobile::IRONSOURCE:
-            return IronHelper::RewardIsReady;
-        case AdMobile::MAX:
-            if (MaxHelper::RewardIsReady) return true;
-            RewardLoad();
-            return false;
-        default:
-            return false;
-    }
+    return Network().VideoRewardIsReady();
 }
 
 bool AdsManager::IsConnected() {
@@ -211,22 +200,7 @@ void AdsManager::ShowInterstitial(AdCallback onSuccess, const std::string& place
         return;
     }
     ShowNoticeOnLoading();
-    switch (AdNetwork()) {
-        case AdMobile::ADMOD:
-            engine::Log::Error("AdmobInterstitial.Show(onSuccess, placementName); Not implement!!");
-            break;
-        case AdMobile::IRONSOURCE:
-            isShowCheckAOA = true;
-            IronHelper::ShowInterstitial(std::move(onSuccess), placementName, itemId, 1);
-            break;
-        case AdMobile::MAX:
-            isShowCheckAOA = true;
-            MaxHelper::ShowInterstitial(std::move(onSuccess), placementName, itemId, 0);
-            break;
-        default:
-            callBack(AdEvent::NotAvailable);
-            break;
-    }
+    Network().ShowInterstitial(std::move(onSuccess), placementName, itemId);
 }
 
 void AdsManager::ShowVideoReward(AdCallback onSuccess, const std::string& placementName,
@@ -246,34 +220,19 @@ void AdsManager::ShowVideoReward(AdCallback onSuccess, const std::string& placem
         return callBack(AdEvent::NotInternet);
     }
     ShowNoticeOnLoading();
-    switch (AdNetwork()) {
-        case AdMobile::ADMOD:
-            engine::Log::Error("AdmobVideoReward.Show(onSuccess, placement);  Not implement!!");
-            break;
-        case AdMobile::IRONSOURCE:
-            isShowCheckAOA = true;
-            IronHelper::ShowRewarded(std::move(onSuccess), placementName, itemId, 3);
-            break;
-        case AdMobile::MAX:
-            isShowCheckAOA = true;
-            MaxHelper::ShowRewarded(std::move(onSuccess), placementName, itemId, 0);
-            break;
-        default:
-            callBack(AdEvent::NotAvailable);
-            break;
-    }
+    Network().ShowVideoReward(std::move(onSuccess), placementName, itemId);
 }
 
 void AdsManager::InterLoad() {
-    if (AdNetwork() == AdMobile::MAX && isInit) MaxHelper::PollInterLoad();
+    Network().InterLoad();
 }
 
 void AdsManager::RewardLoad() {
-    if (AdNetwork() == AdMobile::MAX && isInit) MaxHelper::PollRewardLoad();
+    Network().RewardLoad();
 }
 
 void AdsManager::BannerLoad() {
-    if (AdNetwork() == AdMobile::MAX && isInit) MaxHelper::ReloadBannerIfMissing();
+    Network().BannerLoad();
 }
 
 void AdsManager::Init() {
@@ -282,29 +241,7 @@ void AdsManager::Init() {
         engine::Log::Error("[AdsManager] NULL");
         return;
     }
-    switch (a->adNetWork) {
-        case AdMobile::ADMOD:
-            engine::Log::Error("Admob.Init(); Not implement!!");
-            break;
-        case AdMobile::IRONSOURCE:
-            if (g_initRequested) break;
-            g_initRequested = true;
-            IronHelper::Init(false);
-            isInit = true;  // nothing to wait for: the second network has no SDK calls
-            break;
-        case AdMobile::MAX:
-            // isInit rises when the SDK reports that it is ready; until then the start-up
-            // paths may call again, and must not start a second initialisation.
-            if (g_initRequested) break;
-            g_initRequested = true;
-            a->StartSequence(InitMaxAfterDelay());
-            break;
-    }
-}
-
-engine::Sequence AdsManager::InitMaxAfterDelay() {
-    co_await engine::Seconds{2};
-    MaxHelper::Init(false);
+    Network().Init(*a);
 }
 
 void AdsManager::SetStatus(AdType adType, AdEvent adEvent, const std::string& placementName,
@@ -328,17 +265,7 @@ void AdsManager::SetStatus(AdType adType, AdEvent adEvent, const std::string& pl
 }
 
 void AdsManager::DestroyBanner() {
-    switch (AdNetwork()) {
-        case AdMobile::ADMOD:
-            engine::Log::Error("Admob DestroyBanner  Not implement!!");
-            break;
-        // Players who removed ads should not keep seeing the banner.
-        case AdMobile::MAX:
-            MaxHelper::HideBanner();
-            break;
-        default:
-            break;
-    }
+    Network().DestroyBanner();
 }
 
 void AdsManager::UpdateBannerArea() {
@@ -383,6 +310,7 @@ void AdsManager::TestVideoReward() {
 
 void AdsManager::Awake() {
     g_instance = this;
+    g_network = MakeAdNetworkAdapter(adNetWork);
     if (UIToggle* toggle = isRemoveAds.get())
         toggle->OnChangedAction([](bool) {
             if (IsRemoveAds()) DestroyBanner();

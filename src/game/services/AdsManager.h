@@ -11,7 +11,6 @@
 
 #include "engine/core/Object.h"
 #include "engine/sdk/DeviceClock.h"
-#include "engine/sequence/Sequence.h"
 #include "engine/serialize/Reflect.h"
 #include "game/data/Notification.h"
 
@@ -113,7 +112,4 @@ class AdsManager : public engine::Behaviour {
     void OnDestroy() override;
 
     static void ResetStatics();
-
-  private:
-    static engine::Sequence InitMaxAfterDelay();
 };

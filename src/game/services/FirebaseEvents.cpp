@@ -20,6 +20,10 @@ EventFields Feature_LEVEL_HINT::Fields() const {
     return {{"EventName", EnumText(EventName)}, {"Level", Level}};
 }
 
+EventFields Feature_DAILY_REWARD::Fields() const {
+    return {{"EventName", EnumText(EventName)}, {"Day", Day}, {"Double", EnumText(Double)}};
+}
+
 EventFields Feature_ADS_INTER::Fields() const {
     return {{"EventName", EnumText(EventName)},
             {"AdsStatus", EnumText(AdsStatus)},

@@ -59,6 +59,18 @@ struct Feature_LEVEL_HINT {
     EventFields Fields() const;
 };
 
+// A daily reward claimed: the day slot (1 to 7) and whether it was the doubled claim.
+struct Feature_DAILY_REWARD {
+    enum class EVENT_NAME : std::int32_t { daily_reward_claim = 0 };
+    enum class DOUBLE : std::int32_t { NONE = 0, _yes = 1, _no = 2 };
+
+    EVENT_NAME EventName = EVENT_NAME::daily_reward_claim;
+    std::string Day;
+    DOUBLE Double = DOUBLE::NONE;
+
+    EventFields Fields() const;
+};
+
 // The result of an ad at a screen (interstitial, rewarded video) or of an app-open ad.
 struct Feature_ADS_INTER {
     enum class EVENT_NAME : std::int32_t { ads_inter = 0 };
@@ -120,6 +132,8 @@ PW_ENUM_NAMES(Feature_LEVEL_STATUS::USE_HINT, {"NONE", 0}, {"_yes", 1}, {"_no", 
 PW_ENUM_NAMES(Feature_SESSION_START::EVENT_NAME, {"session_start", 0});
 PW_ENUM_NAMES(Feature_SESSION_END::EVENT_NAME, {"session_end", 0});
 PW_ENUM_NAMES(Feature_LEVEL_HINT::EVENT_NAME, {"level_hint", 0});
+PW_ENUM_NAMES(Feature_DAILY_REWARD::EVENT_NAME, {"daily_reward_claim", 0});
+PW_ENUM_NAMES(Feature_DAILY_REWARD::DOUBLE, {"NONE", 0}, {"_yes", 1}, {"_no", 2});
 PW_ENUM_NAMES(Feature_ADS_INTER::EVENT_NAME, {"ads_inter", 0});
 PW_ENUM_NAMES(Feature_ADS_INTER::STATUS_RESULT, {"NONE", 0}, {"_fail", 1}, {"_success", 2});
 PW_ENUM_NAMES(Feature_ADS_REWARD::EVENT_NAME, {"ads_reward", 0});

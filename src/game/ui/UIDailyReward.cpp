@@ -8,6 +8,8 @@
 #include "game/data/DataManager.h"
 #include "game/levelflow/LevelBus.h"
 #include "game/services/AdsManager.h"
+#include "game/services/FirebaseEvents.h"
+#include "game/services/FirebaseManager.h"
 #include "game/ui/AdReward.h"
 
 using engine::UnbiasedClock;
@@ -184,6 +186,14 @@ void UIDailyReward::AddBrainPoint(bool isReceiveByAds) {
     if (engine::Text* total = totalBrainTxt.get())
         total->SetText(std::to_string(userData->brainPoint()));
     LevelBus::Post(EventID::AddBrainPoint);
+    // The designers read which days players come back to claim, and how often they double.
+    if (FirebaseManager* analytics = FirebaseManager::Instance()) {
+        Feature_DAILY_REWARD claim;
+        claim.Day = std::to_string(index + 1);
+        claim.Double =
+            isReceiveByAds ? Feature_DAILY_REWARD::DOUBLE::_yes : Feature_DAILY_REWARD::DOUBLE::_no;
+        analytics->LogEvent(claim);
+    }
     userData->SetIsReceivedDailyReward(true);
     userData->SetDayReceiveDailyReward(TodayKey());
     SetupDataDailyReward();

@@ -95,5 +95,26 @@ TEST_F(AdsSession, WinInterstitialFromTheFourthLevelOnStandsAboveTheVictoryPopup
     EXPECT_TRUE(game->LogHas("INIT Level_4"));
 }
 
+TEST_F(AdsSession, WinInterstitialsKeepTheirIntervalOnTheGamesOwnClock) {
+    ASSERT_TRUE(game->ReachFirstLevel());
+    // Winning level 3 brings the run's first automatic interstitial, closed by the player.
+    for (const char* stage : {"Level_1", "Level_2", "Level_3"}) {
+        ASSERT_TRUE(game->PlaySolution(stage));
+        ASSERT_TRUE(game->NextLevel());
+    }
+    ASSERT_EQ(game->LogCount("Interstitial Show"), 1);
+    // Level 4 is won within the 20 s that follow: no interstitial.
+    ASSERT_TRUE(game->PlaySolution("Level_4"));
+    ASSERT_TRUE(game->NextLevel());
+    EXPECT_EQ(game->LogCount("Interstitial Show"), 1);
+    EXPECT_TRUE(game->LogHas("Not time to show Ads!"));
+    // 20 s of play later (on the simulated clock, however fast it runs) the next win shows one.
+    game->Advance(21);
+    ASSERT_TRUE(game->PlaySolution("Level_5"));
+    ASSERT_TRUE(game->NextLevel());
+    EXPECT_EQ(game->LogCount("Interstitial Show"), 2);
+    EXPECT_TRUE(game->LogHas("Interstitial Success level_5 6"));
+}
+
 }  // namespace
 }  // namespace session_testing

@@ -2,7 +2,12 @@
 // itself, the double claim paid by a rewarded video, and the balance kept across a restart.
 #include "PlayerSession.h"
 
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 #include "engine/sdk/SdkPanels.h"
+#include "engine/time/UnbiasedClock.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameData.h"
 
@@ -10,6 +15,18 @@ namespace session_testing {
 namespace {
 
 using FirstStart = PlayerSessionTest;
+
+// The daily-reward claims in the analytics file, as "day:double" ("1:_yes").
+std::vector<std::string> Claims(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    std::istringstream lines(engine::testing::ReadText(folder / "analytics.jsonl"));
+    for (std::string line; std::getline(lines, line);) {
+        const auto e = nlohmann::json::parse(line, nullptr, false);
+        if (e.is_object() && e.value("event", "") == "daily_reward_claim")
+            out.push_back(e["params"].value("Day", "?") + ":" + e["params"].value("Double", "?"));
+    }
+    return out;
+}
 
 int Balance() {
     std::shared_ptr<UserData> user = DataManager::userData();
@@ -42,6 +59,20 @@ TEST_F(FirstStart, SplashThenDailyRewardWhoseDoubleClaimIsPaidByAVideoAndSaved) 
     ASSERT_TRUE(game->WaitUntil([&] { return !game->Active("UI/Splash"); }, 12.0));
     game->Advance(2.0);
     EXPECT_FALSE(game->Active("UI/Daily/Card"));
+    EXPECT_EQ(Claims(game->dataFolder()), std::vector<std::string>{"1:_yes"});
+
+    // The next day the second slot is offered; the single claim pays its 20 as they are, and the
+    // analytics say which day and that it was not doubled.
+    game->Restart(/*quitSave=*/true);
+    const auto tomorrow = std::chrono::system_clock::now() + std::chrono::hours(24);
+    engine::UnbiasedClock::SetSourcesForTests([tomorrow] { return tomorrow; }, nullptr);
+    // A later start opens with the app-open ad; the player closes it first.
+    ASSERT_TRUE(game->WaitUntil([&] { return game->Active("AdOverlay/Close"); }, 15.0));
+    ASSERT_TRUE(game->Tap("AdOverlay/Close"));
+    ASSERT_TRUE(game->WaitShown("UI/Daily/Card/Claim", 20.0));
+    ASSERT_TRUE(game->Tap("UI/Daily/Card/Claim"));
+    EXPECT_TRUE(game->WaitUntil([&] { return Balance() == before + 20 + 20; }, 2.0));
+    EXPECT_EQ(Claims(game->dataFolder()), (std::vector<std::string>{"1:_yes", "2:_no"}));
 }
 
 }  // namespace

@@ -120,6 +120,33 @@ TEST_F(SequenceTest, AwaitingAnotherSequenceResumesWhenItFinishes) {
     EXPECT_EQ(trace.FrameOf("after-handle"), trace.FrameOf("real"));
 }
 
+TEST_F(SequenceTest, StoppingASequenceStopsTheNestedOneItAwaitsButNotAnAwaitedHandle) {
+    // The nested one reads the outer one's local through a reference.
+    auto nested = [](Trace& t, const std::string& label) -> Sequence {
+        co_await NextFrame{};
+        co_await NextFrame{};
+        t.Mark(label);
+    };
+    auto outer = [&](Trace& t, SequenceHandle other) -> Sequence {
+        const std::string label = "nested";
+        co_await nested(t, label);
+        co_await other;
+    };
+    SequenceHandle a = host->StartSequence(outer(trace, {}));
+    world.Step();
+    host->StopSequence(a);
+    world.RunFor(0.1);
+    EXPECT_EQ(trace.FrameOf("nested"), -1);
+    EXPECT_EQ(world.sequences().runningCount(), 0u);
+
+    SequenceHandle own = world.sequences().Start(nullptr, WaitGame(trace, 0.05));
+    auto waitOnly = [](SequenceHandle h) -> Sequence { co_await h; };
+    SequenceHandle b = host->StartSequence(waitOnly(own));
+    host->StopSequence(b);
+    world.RunFor(0.1);
+    EXPECT_GT(trace.FrameOf("game"), 0);
+}
+
 TEST_F(SequenceTest, StoppedByHandleByStopAllAndByDeactivation) {
     SequenceHandle a = host->StartSequence(WaitGame(trace, 0.1));
     EXPECT_TRUE(a.IsRunning());
