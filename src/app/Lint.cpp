@@ -139,6 +139,7 @@ void CheckPlay(engine::World& world, const std::vector<std::string>& names,
         const bool solved =
             solution && lint::CheckSolution(drive, stage, *solution, visitor, problems);
         lint::CheckDecoys(drive, stage, plan, solved, problems);
+        if (solution) lint::CheckWrongTries(drive, stage, *solution, problems);
     }
 }
 

@@ -30,29 +30,15 @@ bool ReadSeconds(const Json& a, double& out, std::string& error, const std::stri
     return true;
 }
 
-}  // namespace
-
-std::optional<Solution> ParseSolution(std::string_view text, std::string& error) {
-    std::string why;
-    Json root = engine::ParseJson(text, why);
-    if (root.is_discarded() || !root.is_object()) {
-        error = why.empty() ? "not a JSON object" : "not a JSON object (" + why + ")";
-        return std::nullopt;
-    }
-    Solution s;
-    if (auto it = root.find("level"); it != root.end() && it->is_string())
-        s.level = it->get<std::string>();
-    auto actions = root.find("actions");
-    if (actions == root.end() || !actions->is_array()) {
-        error = "\"actions\" must be a list";
-        return std::nullopt;
-    }
-    for (size_t i = 0; i < actions->size(); ++i) {
-        const Json& a = (*actions)[i];
-        const std::string where = "action " + std::to_string(i + 1);
+// Parses the action list `actions`; `prefix` leads every error ("" or "wrong try 2, ").
+bool ParseActions(const Json& actions, const std::string& prefix, std::vector<SolutionAction>& out,
+                  std::string& error) {
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const Json& a = actions[i];
+        const std::string where = prefix + "action " + std::to_string(i + 1);
         if (!a.is_object() || !a.contains("do") || !a["do"].is_string()) {
             error = where + ": needs \"do\"";
-            return std::nullopt;
+            return false;
         }
         const std::string kind = a["do"].get<std::string>();
         SolutionAction act;
@@ -102,34 +88,72 @@ std::optional<Solution> ParseSolution(std::string_view text, std::string& error)
         };
         if (kind == "wait") {
             act.kind = SolutionAction::Kind::Wait;
-            if (!ReadSeconds(a, act.seconds, error, where)) return std::nullopt;
+            if (!ReadSeconds(a, act.seconds, error, where)) return false;
         } else if (kind == "tap") {
             act.kind = SolutionAction::Kind::Tap;
-            if (!readPoints(false)) return std::nullopt;
+            if (!readPoints(false)) return false;
         } else if (kind == "hold") {
             act.kind = SolutionAction::Kind::Hold;
-            if (!readObject("object")) return std::nullopt;
+            if (!readObject("object")) return false;
             if ((act.object.empty() && !readPoints(false)) ||
                 !ReadSeconds(a, act.seconds, error, where))
-                return std::nullopt;
+                return false;
         } else if (kind == "drag") {
             act.kind = SolutionAction::Kind::Drag;
             if (!readObject("from") || !readPoints(true) ||
                 !ReadSeconds(a, act.seconds, error, where))
-                return std::nullopt;
+                return false;
         } else if (kind == "press") {
             act.kind = SolutionAction::Kind::Press;
             if (!a.contains("object") || !a["object"].is_string() ||
                 a["object"].get<std::string>().empty()) {
                 error = where + ": a press needs \"object\", the path of an object";
-                return std::nullopt;
+                return false;
             }
             act.object = a["object"].get<std::string>();
         } else {
             error = where + ": unknown action \"" + kind + "\" (wait, tap, hold, drag, press)";
+            return false;
+        }
+        out.push_back(std::move(act));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Solution> ParseSolution(std::string_view text, std::string& error) {
+    std::string why;
+    Json root = engine::ParseJson(text, why);
+    if (root.is_discarded() || !root.is_object()) {
+        error = why.empty() ? "not a JSON object" : "not a JSON object (" + why + ")";
+        return std::nullopt;
+    }
+    Solution s;
+    if (auto it = root.find("level"); it != root.end() && it->is_string())
+        s.level = it->get<std::string>();
+    auto actions = root.find("actions");
+    if (actions == root.end() || !actions->is_array()) {
+        error = "\"actions\" must be a list";
+        return std::nullopt;
+    }
+    if (!ParseActions(*actions, "", s.actions, error)) return std::nullopt;
+    if (auto wrong = root.find("wrong"); wrong != root.end()) {
+        if (!wrong->is_array()) {
+            error = "\"wrong\" must be a list of tries, each a list of actions";
             return std::nullopt;
         }
-        s.actions.push_back(std::move(act));
+        for (size_t t = 0; t < wrong->size(); ++t) {
+            const std::string prefix = "wrong try " + std::to_string(t + 1);
+            const Json& tryActions = (*wrong)[t];
+            if (!tryActions.is_array() || tryActions.empty()) {
+                error = prefix + ": a try is a list of actions";
+                return std::nullopt;
+            }
+            std::vector<SolutionAction> parsed;
+            if (!ParseActions(tryActions, prefix + ", ", parsed, error)) return std::nullopt;
+            s.wrongTries.push_back(std::move(parsed));
+        }
     }
     return s;
 }

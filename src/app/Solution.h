@@ -8,10 +8,13 @@
 //       {"do": "drag", "world": [[0, 0], [1, 1], [2, 0]], "seconds": 0.8},
 //       {"do": "press", "object": "Canvas/Popup/ButtonNext"},  // a named object's centre
 //       {"do": "hold", "object": "Level_9/Button", "seconds": 2},      // hold a named object
-//       {"do": "drag", "from": "UI/Ingame/Top/Hint", "world": [[0, 1]], "seconds": 0.8}]}
+//       {"do": "drag", "from": "UI/Ingame/Top/Hint", "world": [[0, 1]], "seconds": 0.8}],
+//    "wrong": [[{"do": "tap", "world": [-2, -0.8]}]]}                // optional, see below
 // World points are world units; screen points are pixels from the bottom-left corner. A named
 // object is aimed at its centre: a UI element's rectangle, else its collider, else its
 // position. A drag "from" an object starts there and goes on through its points (one or more).
+// "wrong" lists the obvious answers a player tries first, each a list of actions played alone
+// from a fresh instance: the lint checks that none of them wins, so the trick stays a trick.
 // The game never reads these files.
 #pragma once
 
@@ -40,6 +43,7 @@ struct SolutionAction {
 struct Solution {
     std::string level;
     std::vector<SolutionAction> actions;
+    std::vector<std::vector<SolutionAction>> wrongTries;  // each must leave the level unsolved
 };
 
 // Parses a solution; on failure returns nothing and sets `error`.

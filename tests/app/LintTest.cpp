@@ -169,6 +169,13 @@ TEST(LintTest, FindsEachPlantedFaultOnItsOwnStage) {
         return ReplaceAll(t, "\"hideAnim\": [\n        \"KiteString/KiteRig\"\n      ]",
                           "\"hideAnim\": []");
     });
+    // The real answer listed as a wrong try, and a wrong try that really is wrong (the cherry).
+    content.AddStage("WrongWins", "Level_1");
+    content.EditSolution("WrongWins", R"({"level": "WrongWins", "actions": [
+        {"do": "tap", "world": [1.2, -0.8]}], "wrong": [[{"do": "tap", "world": [1.2, -0.8]}]]})");
+    content.AddStage("WrongLoses", "Level_1");
+    content.EditSolution("WrongLoses", R"({"level": "WrongLoses", "actions": [
+        {"do": "tap", "world": [1.2, -0.8]}], "wrong": [[{"do": "tap", "world": [-2.05, -1.25]}]]})");
     content.AddStage("Wordy", "Level_1");
     std::string essay;
     for (int i = 0; i < 12; ++i)
@@ -177,11 +184,12 @@ TEST(LintTest, FindsEachPlantedFaultOnItsOwnStage) {
     content.Finish({"NoTemplate"});
 
     const app::LintReport report = app::LintCatalogue();
-    EXPECT_EQ(report.stages, 12);
+    EXPECT_EQ(report.stages, 14);
     std::string all;
     for (const std::string& p : report.problems)
         all += p + "\n";
     EXPECT_TRUE(LinesOf(report, "Clean").empty()) << all;
+    EXPECT_TRUE(LinesOf(report, "WrongLoses").empty()) << all;
 
     struct Case {
         std::string stage, line;
@@ -195,6 +203,8 @@ TEST(LintTest, FindsEachPlantedFaultOnItsOwnStage) {
         {"Unsolved", "Unsolved: its recorded solution does not finish it"},
         {"LuckyCherry", "LuckyCherry: a wrong tap on decoy Cherry finishes the level"},
         {"NoTemplate", "NoTemplate: no template (levels/NoTemplate.json)"},
+        {"WrongWins",
+         "WrongWins: its wrong try 1 wins the level (an obvious answer must not be the right one)"},
         {"SunNearby",
          "SunNearby: the piece dropped in the bottom left corner (-2.18, -3.50) is not far enough "
          "from Snowman (a drop away must count anywhere a player would put it)"},
@@ -221,7 +231,7 @@ TEST(LintTest, FindsEachPlantedFaultOnItsOwnStage) {
                                "reaches outside the level frame at 1080 x "))
         << outside[0];
     // A stage with one fault reports only that fault.
-    for (const char* single : {"NoSprite", "Unsolved", "LuckyCherry"})
+    for (const char* single : {"NoSprite", "Unsolved", "LuckyCherry", "WrongWins"})
         EXPECT_EQ(LinesOf(report, single).size(), 1u) << all;
 }
 

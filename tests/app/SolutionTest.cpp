@@ -38,6 +38,25 @@ TEST(SolutionTest, ParsesEveryActionKind) {
     EXPECT_EQ(s->actions[6].points, (std::vector<engine::Vector2>{{0, 1}}));
 }
 
+TEST(SolutionTest, WrongTriesAreListsOfActionsKeptApartFromTheSolution) {
+    std::string error;
+    std::optional<app::Solution> s =
+        app::ParseSolution(R"({"actions": [{"do": "tap", "world": [1, 1]}],
+        "wrong": [[{"do": "tap", "world": [0, 0]}],
+                  [{"do": "wait", "seconds": 1}, {"do": "drag", "world": [[0, 0], [2, 0]], "seconds": 1}]]})",
+                           error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->actions.size(), 1u);
+    ASSERT_EQ(s->wrongTries.size(), 2u);
+    EXPECT_EQ(s->wrongTries[0][0].points, (std::vector<engine::Vector2>{{0, 0}}));
+    ASSERT_EQ(s->wrongTries[1].size(), 2u);
+    EXPECT_EQ(s->wrongTries[1][1].kind, app::SolutionAction::Kind::Drag);
+    // Without "wrong" a solution has no tries.
+    s = app::ParseSolution(R"({"actions": [{"do": "tap", "world": [1, 1]}]})", error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_TRUE(s->wrongTries.empty());
+}
+
 struct BadSolution {
     const char* name;
     const char* json;
@@ -78,6 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"actions": [{"do": "hold", "object": "", "seconds": 1}]})",
                     "the path of an object"},
         BadSolution{"PressWithoutObject", R"({"actions": [{"do": "press"}]})", "needs \"object\""},
+        BadSolution{"WrongNotAList", R"({"actions": [], "wrong": {"do": "tap"}})",
+                    "\"wrong\" must be a list of tries"},
+        BadSolution{"WrongTryEmpty", R"({"actions": [], "wrong": [[]]})",
+                    "wrong try 1: a try is a list of actions"},
+        BadSolution{"WrongTryBadAction",
+                    R"({"actions": [], "wrong": [[{"do": "wait"}], [{"seconds": 1}]]})",
+                    "wrong try 1, action 1: \"seconds\""},
         BadSolution{"UnknownKind", R"({"actions": [{"do": "wait", "seconds": 1}, {"do": "jump"}]})",
                     "action 2: unknown action \"jump\""}),
     [](const ::testing::TestParamInfo<BadSolution>& each) { return std::string(each.param.name); });

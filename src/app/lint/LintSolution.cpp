@@ -8,6 +8,7 @@ namespace app::lint {
 namespace {
 
 constexpr double kSolutionGrace = 15.0;  // real seconds for the win after the last action
+constexpr double kWrongTryGrace = 3.0;   // real seconds for a wrong try to (wrongly) win
 
 }  // namespace
 
@@ -41,6 +42,23 @@ bool CheckSolution(LintWorld& drive, StageData& stage, const Solution& solution,
         CheckWonFrame(stage.name, *m->levelInstance->gameObject(), problems);
     if (visitor) visitor(stage.name, LintMoment::Won);
     return true;
+}
+
+void CheckWrongTries(LintWorld& drive, StageData& stage, const Solution& solution,
+                     std::vector<std::string>& problems) {
+    for (size_t i = 0; i < solution.wrongTries.size(); ++i) {
+        const std::string which = "wrong try " + std::to_string(i + 1);
+        if (!drive.Show(stage)) return;
+        Solution attempt{solution.level, solution.wrongTries[i], {}};
+        const std::string playError = drive.Play(attempt);
+        if (!playError.empty()) {
+            problems.push_back(stage.name + ": its " + which + " cannot be played: " + playError);
+            continue;
+        }
+        if (drive.RunUntil([&] { return drive.won(); }, kWrongTryGrace))
+            problems.push_back(stage.name + ": its " + which +
+                               " wins the level (an obvious answer must not be the right one)");
+    }
 }
 
 }  // namespace app::lint

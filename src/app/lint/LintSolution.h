@@ -1,5 +1,5 @@
-// The solution check: the stage's recorded solution, played from a fresh instance through the
-// pointer input, reaches FinishLevel.
+// The solution checks: the stage's recorded solution, played from a fresh instance through the
+// pointer input, reaches FinishLevel, and none of its wrong tries does.
 #pragma once
 
 #include <optional>
@@ -19,5 +19,10 @@ std::optional<Solution> ReadStageSolution(const std::string& stage,
 // True when the solution wins the level; the visitor sees the won level.
 bool CheckSolution(LintWorld& drive, StageData& stage, const Solution& solution,
                    const LintFrameVisitor& visitor, std::vector<std::string>& problems);
+
+// Each of the solution's wrong tries, played alone from a fresh instance, leaves the level
+// unsolved: the obvious answer a player tries first must not be the right one.
+void CheckWrongTries(LintWorld& drive, StageData& stage, const Solution& solution,
+                     std::vector<std::string>& problems);
 
 }  // namespace app::lint

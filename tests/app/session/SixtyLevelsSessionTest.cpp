@@ -112,8 +112,10 @@ class SixtyLevels : public ::testing::Test {
             game->Frames(2);
         }
     }
+    // Waits up to 10 game seconds: a real stage's win scene can run a few seconds before the
+    // victory popup.
     ::testing::AssertionResult Shown(const std::string& path) {
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 200; ++i) {
             CloseAds();
             if (game->WaitShown(path, 0.05) && !game->Active("AdOverlay"))
                 return ::testing::AssertionSuccess();
