@@ -59,9 +59,11 @@ def as_int(text, default=None):
 
 class Player:
     """What one player's events say: a level starts with "Level_start"; the level is the one after
-    the highest passed (the game starts the next locked level), and "level_pass" names it."""
+    the highest passed (the game starts the next locked level), and "level_pass" names it. Level
+    numbers may skip (the catalogue's numbers need not follow on), so "the one after" is the next
+    number any player passed, from `next_level`."""
 
-    def __init__(self, events):
+    def __init__(self, events, next_level=lambda level: level + 1):
         self.started = set()
         self.passed = {}  # level -> (seconds to pass or None, wrong answers, hint used)
         self.sessions = 0
@@ -73,7 +75,7 @@ class Player:
         for e in events:
             name, p = e["event"], e["params"]
             if name == "Level_start":
-                self.started.add(highest + 1)
+                self.started.add(next_level(highest))
                 start_time = e["t"]
             elif name == "level_pass":
                 level = as_int(p.get("Level"))
@@ -97,6 +99,18 @@ class Player:
             elif name in ("ads_inter", "ads_reward"):
                 self.placements[(name, str(p.get("AdsPosition", "?")), str(p.get("AdsStatus", "?")))] += 1
         self.stopped_at = max(self.started) if self.started and max(self.started) not in self.passed else None
+
+
+def level_after(event_lists):
+    """The level that follows each level number: the next number passed by any player, or the
+    number plus one past the highest (the last level sends no pass)."""
+    passed = sorted({lv for events in event_lists for e in events if e["event"] == "level_pass"
+                     for lv in [as_int(e["params"].get("Level"))] if lv is not None})
+
+    def next_level(level):
+        later = [lv for lv in passed if lv > level]
+        return later[0] if later else (max(passed + [level]) + 1)
+    return next_level
 
 
 def summarise(players):
@@ -216,13 +230,15 @@ def main(argv):
     if len(argv) < 3:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    players = []
+    event_lists = []
     for path in argv[2:]:
         try:
-            players.append(Player(read_events(path)))
+            event_lists.append(read_events(path))
         except OSError as e:
             print(f"report: cannot read {path}: {e.strerror}", file=sys.stderr)
             return 1
+    next_level = level_after(event_lists)
+    players = [Player(events, next_level) for events in event_lists]
     with open(argv[1], "w", encoding="utf-8") as f:
         f.write(render(summarise(players)))
     print(f"report: {len(players)} players -> {argv[1]}")

@@ -10,6 +10,8 @@
 #include "app/Monkey.h"
 #include "app/Options.h"
 #include "app/ServiceOptions.h"
+#include "app/SimulatedPlayer.h"
+#include "app/SimulatedPlayers.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/ScreenshotWriter.h"
@@ -55,6 +57,7 @@ struct Session {
     std::unique_ptr<engine::ScreenshotWriter> shots;
     AutoplayRunner* autoplay = nullptr;
     engine::Ref<MonkeyPlayer> monkey;
+    engine::Ref<SimulatedPlayer> simulated;
     int frameLimit = -1;
     int framesRun = 0;
     bool paused = false;
@@ -114,6 +117,12 @@ struct Session {
             m->Finish();
             status = m->exitCode();
         }
+        if (SimulatedPlayer* p = simulated.get())
+            std::cout << "simulated player: seed " << p->seed << ", skill " << p->skill << ", "
+                      << p->levelsPassed() << " levels passed in " << p->tries() << " tries, "
+                      << p->hints() << " hints"
+                      << (p->leftForGood() ? "; left the game for good" : "") << "\n"
+                      << std::flush;
         world->SendApplicationQuit();
         engine::Prefs::Flush();
         backend->FlushFiles();
@@ -158,6 +167,7 @@ int Main(int argc, char** argv) {
     // The level tools run the game headless in a world of their own and exit.
     if (o.lint) return RunLint(std::cout);
     if (!o.contactSheet.empty()) return RunContactSheet(o.contactSheet, std::cout, std::cerr);
+    if (o.players > 0) return RunSimulatedPlayers(o, std::cout, std::cerr);
 
     auto session = std::make_shared<Session>();
     session->options = o;
@@ -221,7 +231,11 @@ int Main(int argc, char** argv) {
         return 1;
     }
     session->autoplay = o.autoplay ? StartAutoplay() : nullptr;
-    if (o.monkeySeed >= 0) session->monkey = StartMonkey(static_cast<std::uint32_t>(o.monkeySeed));
+    if (o.monkeySeed >= 0 && o.skill >= 0)
+        session->simulated =
+            StartSimulatedPlayer(static_cast<std::uint32_t>(o.monkeySeed), o.skill, 0);
+    else if (o.monkeySeed >= 0)
+        session->monkey = StartMonkey(static_cast<std::uint32_t>(o.monkeySeed));
     if (session->autoplay) session->autoplay->stopBefore = o.autoplayUntil;
     session->render = std::make_unique<engine::RenderSystem>(world);
     if (!o.screenshotDir.empty())

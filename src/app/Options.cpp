@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <string_view>
@@ -12,6 +13,9 @@
 
 namespace app {
 namespace {
+
+// More players than this is a typing error, not a test population.
+constexpr int kMaxPlayers = 100000;
 
 std::optional<int> ParseInt(const std::string& s, int min, int max = 0x7fffffff) {
     int v = 0;
@@ -52,6 +56,11 @@ std::string UsageText() {
            "  --monkey SEED         play like a careless player (random taps, drags, buttons,\n"
            "                        back key, ads, network) for --frames N; exits non-zero on\n"
            "                        the first error line or stuck state\n"
+           "  --skill S             with --monkey: a simulated player instead, who follows the\n"
+           "                        level's recorded solution with chance S (0 to 1) and\n"
+           "                        guesses otherwise\n"
+           "  --players N --out DIR run N simulated players (skill around --skill, default\n"
+           "                        0.5), a few sessions each, one data folder each in DIR\n"
            "  --contact-sheet FILE  draw the first and the won frame of every level into FILE.png\n"
            "  --help                show this text\n";
 }
@@ -133,6 +142,26 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
              o.monkeySeed = *n;
              return "";
          }},
+        {"--skill", "a skill between 0 and 1",
+         [&](const std::string& v) -> std::string {
+             // strtod: the browser build's library has no floating-point from_chars.
+             char* end = nullptr;
+             const double x = v.empty() ? -1 : std::strtod(v.c_str(), &end);
+             if (!end || *end != '\0' || !(x >= 0 && x <= 1))
+                 return "--skill needs a number from 0 to 1, got '" + v + "'";
+             o.skill = x;
+             return "";
+         }},
+        {"--players", "a number of players",
+         [&](const std::string& v) -> std::string {
+             auto n = ParseInt(v, 1, kMaxPlayers);
+             if (!n)
+                 return "--players needs a whole number from 1 to " + std::to_string(kMaxPlayers) +
+                        ", got '" + v + "'";
+             o.players = *n;
+             return "";
+         }},
+        {"--out", "a folder", folder("--out", o.outDir)},
         {"--scene", "a file", file(o.scene)},
         {"--dump", "a file", file(o.dumpFile)},
         {"--data-dir", "a folder", folder("--data-dir", o.dataDir)},
@@ -187,6 +216,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (!cli.remaining().empty()) r.error = "unknown option '" + cli.remaining().front() + "'";
     if (r.error.empty() && !o.autoplayUntil.empty() && !o.autoplay)
         r.error = "--autoplay-until needs --autoplay";
+    if (r.error.empty() && o.skill >= 0 && o.monkeySeed < 0 && o.players == 0)
+        r.error = "--skill needs --monkey SEED or --players N";
+    if (r.error.empty() && o.players > 0 && o.outDir.empty())
+        r.error = "--players needs --out DIR, the folder for the players' data";
+    if (r.error.empty() && !o.outDir.empty() && o.players == 0) r.error = "--out needs --players N";
+    if (r.error.empty() && o.players > 0 && (o.autoplay || o.lint || !o.dataDir.empty()))
+        r.error = "--players runs on its own: drop --autoplay, --lint and --data-dir";
     return r;
 }
 

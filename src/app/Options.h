@@ -37,6 +37,9 @@ struct Options {
     // Level tools: check the catalogue, or draw every level into one picture, then exit.
     bool lint = false;          // --lint
     long long monkeySeed = -1;  // --monkey SEED: the careless player with this seed (-1: none)
+    double skill = -1;          // --skill S: with --monkey, a simulated player of skill 0..1
+    int players = 0;            // --players N: N simulated players, one data folder each
+    std::string outDir;         // --out DIR: where --players keeps the players' folders
     std::string contactSheet;   // --contact-sheet FILE.png
 };
 

@@ -42,6 +42,19 @@ TEST(Options, ParsesTheLevelToolFlags) {
     EXPECT_EQ(until.options.autoplayUntil, "Level_6");
 }
 
+TEST(Options, ParsesTheSimulatedPlayerFlags) {
+    auto one = ParseOptions({"--monkey", "7", "--skill", "0.25"});
+    ASSERT_EQ(one.error, "");
+    EXPECT_EQ(one.options.monkeySeed, 7);
+    EXPECT_DOUBLE_EQ(one.options.skill, 0.25);
+    auto many = ParseOptions({"--players", "1000", "--out", "players", "--skill", "1"});
+    ASSERT_EQ(many.error, "");
+    EXPECT_EQ(many.options.players, 1000);
+    EXPECT_EQ(many.options.outDir, "players");
+    EXPECT_DOUBLE_EQ(many.options.skill, 1.0);
+    EXPECT_LT(ParseOptions({"--monkey", "7"}).options.skill, 0);  // the careless player
+}
+
 TEST(Options, RejectsBadInputWithAMessageNamingTheFlag) {
     struct Case {
         std::vector<std::string> args;
@@ -65,6 +78,18 @@ TEST(Options, RejectsBadInputWithAMessageNamingTheFlag) {
         {{"--contact-sheet", "sheet.jpg"}, "needs a .png file, got 'sheet.jpg'"},
         {{"--autoplay-until", "Level_6"}, "--autoplay-until needs --autoplay"},
         {{"--autoplay", "--autoplay-until"}, "--autoplay-until needs a stage name"},
+        {{"--monkey", "1", "--skill", "1.5"}, "--skill needs a number from 0 to 1, got '1.5'"},
+        {{"--monkey", "1", "--skill", "-0.1"}, "got '-0.1'"},
+        {{"--monkey", "1", "--skill", "half"}, "got 'half'"},
+        {{"--monkey", "1", "--skill", "0.5x"}, "got '0.5x'"},
+        {{"--monkey", "1", "--skill"}, "--skill needs a skill between 0 and 1"},
+        {{"--skill", "0.5"}, "--skill needs --monkey SEED or --players N"},
+        {{"--players", "0", "--out", "o"}, "--players needs a whole number from 1 to 100000"},
+        {{"--players", "ten", "--out", "o"}, "got 'ten'"},
+        {{"--players", "10"}, "--players needs --out DIR"},
+        {{"--out", "o"}, "--out needs --players N"},
+        {{"--players", "10", "--out", ""}, "--out needs a folder"},
+        {{"--players", "10", "--out", "o", "--data-dir", "d"}, "--players runs on its own"},
     };
     for (const Case& c : cases) {
         auto r = ParseOptions(c.args);

@@ -58,23 +58,42 @@ class Cells(HTMLParser):
             self.row = None
 
 
+def run_report(players):
+    """The report page of `players` (name -> event lines) and its parsed cells."""
+    with tempfile.TemporaryDirectory() as d:
+        files = []
+        for name, lines in players.items():
+            path = os.path.join(d, name + ".jsonl")
+            with open(path, "w") as f:
+                f.write("\n".join(lines) + "\n")
+            files.append(path)
+        out = os.path.join(d, "report.html")
+        subprocess.run([sys.executable, REPORT, out, *files], check=True, capture_output=True)
+        with open(out, encoding="utf-8") as f:
+            page = f.read()
+    cells = Cells()
+    cells.feed(page)
+    return page, cells
+
+
 class ReportTest(unittest.TestCase):
+    def test_levels_whose_numbers_skip_are_followed_by_the_next_number_passed(self):
+        # Level 11 does not exist: after 10 comes 12, where F stops.
+        _, cells = run_report({
+            "e": [event(0, "Level_start"), event(5, "level_pass", Level="10", FailCount="0", UseHint="_no"),
+                  event(6, "Level_start"), event(9, "level_pass", Level="12", FailCount="0", UseHint="_no"),
+                  event(10, "Level_start")],
+            "f": [event(0, "Level_start"), event(4, "level_pass", Level="10", FailCount="0", UseHint="_no"),
+                  event(5, "Level_start")]})
+        self.assertNotIn(11, cells.rows)
+        self.assertEqual((cells.rows[12]["started"], cells.rows[12]["passed"], cells.rows[12]["stopped"]),
+                         ("2", "1", "1"))
+        self.assertEqual((cells.rows[13]["started"], cells.rows[13]["stopped"]), ("1", "1"))
+
     def test_figures_of_the_fixture(self):
-        with tempfile.TemporaryDirectory() as d:
-            files = []
-            for name, lines in PLAYERS.items():
-                path = os.path.join(d, name + ".jsonl")
-                with open(path, "w") as f:
-                    f.write("\n".join(lines) + "\n")
-                files.append(path)
-            out = os.path.join(d, "report.html")
-            subprocess.run([sys.executable, REPORT, out, *files], check=True, capture_output=True)
-            with open(out, encoding="utf-8") as f:
-                page = f.read()
+        page, cells = run_report(PLAYERS)
         self.assertNotIn("<script", page)
         self.assertNotIn("http", page.split("</svg>")[-1])  # nothing fetched
-        cells = Cells()
-        cells.feed(page)
         self.assertEqual(cells.rows[1], {"started": "3", "passed": "2", "rate": "67 %",
                                          "median": "10.0 s", "p90": "30.0 s", "wrong": "1",
                                          "hints": "0", "stopped": "1"})

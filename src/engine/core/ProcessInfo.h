@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ std::filesystem::path ExecutableDir();
 bool ThreadsAvailable();
 // Whether the process `pid` still runs (this process counts; a browser page has only itself).
 bool ProcessIsAlive(long pid);
+// Runs work(0) ... work(count - 1) at once, each in a child process of its own (a copy of this
+// one), and waits for them all; a page has no processes and runs them one after another. Each
+// call's result is that child's exit status. Returns the highest status, or -1 with `error` when
+// a child could not start or died of a signal.
+int RunInChildProcesses(int count, const std::function<int(int)>& work, std::string& error);
 // The kind of device this build is for, before any override.
 RuntimePlatform BuildPlatform();
 // `seconds` since 1970 as a calendar time in the device's time zone.

@@ -193,6 +193,14 @@ bool ProcessIsAlive(long pid) {
     return pid == static_cast<long>(::getpid());  // the page is the only process
 }
 
+// A page has no child processes: the work runs here, one share after another.
+int RunInChildProcesses(int count, const std::function<int(int)>& work, std::string&) {
+    int worst = 0;
+    for (int i = 0; i < count; ++i)
+        worst = std::max(worst, work(i));
+    return worst;
+}
+
 // One page runs one game: there is no second process to keep out of the data folder, and the
 // page has no signals.
 FileLockResult LockFile(const std::filesystem::path&) {
