@@ -376,11 +376,11 @@ void SdlBackend::Draw(const DrawList& list) {
         DrawSoftware(list);
         SDL_RenderCopy(renderer_, softTex_, nullptr, &dst);
     } else if (masked && EnsureOffscreen()) {
-        // A masked run is cut out in the scratch and mask textures and laid straight over the
-        // window's view: the rest of the frame needs no off-screen copy.
-        ++stats_.offscreenFrames;
+        // A masked run is cut out in the scratch and mask textures (or clipped to the mask's
+        // outline) and laid straight over the window's view: the rest of the frame needs no
+        // off-screen copy.
         frameInTarget_ = false;
-        DrawGpu(list, nullptr);
+        if (DrawGpu(list, nullptr).maskPasses > 0) ++stats_.offscreenFrames;
     } else {
         frameInTarget_ = false;  // (masks without their textures are drawn unmasked)
         DrawGpu(list, nullptr);
@@ -412,7 +412,7 @@ void SdlBackend::DrawSoftware(const DrawList& list) {
     SDL_UpdateTexture(softTex_, nullptr, softFrame_.rgba.data(), softFrame_.width * 4);
 }
 
-void SdlBackend::DrawGpu(const DrawList& list, SDL_Texture* target) {
+SdlBatcher::FrameStats SdlBackend::DrawGpu(const DrawList& list, SDL_Texture* target) {
     SdlBatcher::Target t;
     t.frame = target;
     t.scratch = scratch_;
@@ -428,6 +428,7 @@ void SdlBackend::DrawGpu(const DrawList& list, SDL_Texture* target) {
     stats_.lastBatches = frame.batches;
     stats_.uploads = batcher_->uploads();
     lastClear_ = batcher_->lastClear();
+    return frame;
 }
 
 bool SdlBackend::SaveFrame(const std::filesystem::path& png, std::string& error) {

@@ -43,12 +43,14 @@ class SdlBackend final : public Backend {
 
     // What the window has done so far (diagnostics, the benchmark script and tests).
     struct Stats {
-        long long framesDrawn = 0;      // frames presented
-        long long framesSkipped = 0;    // Draw calls while minimised or hidden (nothing drawn)
-        long long offscreenFrames = 0;  // frames that needed the off-screen pass (masks)
-        long long uploads = 0;          // sprite texture uploads (first use or a new version)
-        int lastQuads = 0;              // quads in the last frame drawn
-        int lastBatches = 0;            // geometry calls in the last frame drawn
+        long long framesDrawn = 0;    // frames presented
+        long long framesSkipped = 0;  // Draw calls while minimised or hidden (nothing drawn)
+        // Frames that needed the scratch and mask textures (a mask other than one rectangle or
+        // disc showing what is inside it).
+        long long offscreenFrames = 0;
+        long long uploads = 0;  // sprite texture uploads (first use or a new version)
+        int lastQuads = 0;      // quads in the last frame drawn
+        int lastBatches = 0;    // geometry calls in the last frame drawn
     };
     const Stats& stats() const { return stats_; }
     bool fullscreen() const { return fullscreen_; }
@@ -73,7 +75,7 @@ class SdlBackend final : public Backend {
     void ToggleFullscreen();
     // Draws the list into `target` (null: the window's view); masked runs use the scratch and
     // mask textures, which only a texture target can composite.
-    void DrawGpu(const DrawList& list, SDL_Texture* target);
+    SdlBatcher::FrameStats DrawGpu(const DrawList& list, SDL_Texture* target);
     void DrawSoftware(const DrawList& list);
     void ReleaseTextures();
     // Window points to view pixels, bottom-left origin; false when outside the view.

@@ -131,6 +131,7 @@ SdlBatcher::Tex& SdlBatcher::TextureOf(TextureId id) {
 }
 
 void SdlBatcher::Flush() {
+    if (!clipPolygon_.empty() && !verts_.empty()) ClipBatch();
     if (!verts_.empty()) {
         SDL_RenderGeometry(renderer_, batchTexture_, verts_.data(), static_cast<int>(verts_.size()),
                            indices_.data(), static_cast<int>(indices_.size()));
@@ -373,6 +374,94 @@ void SdlBatcher::RenderMask(std::int32_t group, const SDL_Rect& area) {
     Flush();
 }
 
+namespace {
+// A vertex between `a` and `b`, a fraction `t` of the way.
+SDL_Vertex Between(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    auto mix = [t](float x, float y) { return x + (y - x) * t; };
+    auto mix8 = [t](Uint8 x, Uint8 y) {
+        return static_cast<Uint8>(std::lround(static_cast<float>(x) +
+                                              (static_cast<float>(y) - static_cast<float>(x)) * t));
+    };
+    return {{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+            {mix8(a.color.r, b.color.r), mix8(a.color.g, b.color.g), mix8(a.color.b, b.color.b),
+             mix8(a.color.a, b.color.a)},
+            {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)}};
+}
+}  // namespace
+
+void SdlBatcher::ClipBatch() {
+    clippedVerts_.clear();
+    clippedIndices_.clear();
+    std::vector<SDL_Vertex> poly, next;
+    const std::size_t edges = clipPolygon_.size();
+    for (std::size_t t = 0; t + 2 < indices_.size(); t += 3) {
+        poly.assign({verts_[static_cast<std::size_t>(indices_[t])],
+                     verts_[static_cast<std::size_t>(indices_[t + 1])],
+                     verts_[static_cast<std::size_t>(indices_[t + 2])]});
+        // One edge of the outline at a time keeps what lies on its inner (left) side.
+        for (std::size_t e = 0; e < edges && poly.size() >= 3; ++e) {
+            const SDL_FPoint p0 = clipPolygon_[e], p1 = clipPolygon_[(e + 1) % edges];
+            auto side = [&](const SDL_Vertex& v) {
+                return (p1.x - p0.x) * (v.position.y - p0.y) -
+                       (p1.y - p0.y) * (v.position.x - p0.x);
+            };
+            next.clear();
+            for (std::size_t i = 0; i < poly.size(); ++i) {
+                const SDL_Vertex& a = poly[i];
+                const SDL_Vertex& b = poly[(i + 1) % poly.size()];
+                const float sa = side(a), sb = side(b);
+                if (sa >= 0) next.push_back(a);
+                if ((sa >= 0) != (sb >= 0)) next.push_back(Between(a, b, sa / (sa - sb)));
+            }
+            poly.swap(next);
+        }
+        if (poly.size() < 3) continue;
+        const int base = static_cast<int>(clippedVerts_.size());
+        clippedVerts_.insert(clippedVerts_.end(), poly.begin(), poly.end());
+        for (int i = 1; i + 1 < static_cast<int>(poly.size()); ++i) {
+            clippedIndices_.push_back(base);
+            clippedIndices_.push_back(base + i);
+            clippedIndices_.push_back(base + i + 1);
+        }
+    }
+    verts_.swap(clippedVerts_);
+    indices_.swap(clippedIndices_);
+}
+
+void SdlBatcher::DrawClippedRun(std::size_t first, std::size_t end, const MaskRegion& region) {
+    Flush();
+    // The same outline the mask texture is drawn with: the unit square, or the unit circle in
+    // kCircleSegments steps.
+    const Affine2 t = list_->ToScreen(region.space) * region.transform;
+    clipPolygon_.clear();
+    if (region.shape == MaskShape::Rect) {
+        for (Vector2 c : {Vector2{0, 0}, Vector2{1, 0}, Vector2{1, 1}, Vector2{0, 1}})
+            clipPolygon_.push_back(Map(t.Apply(c)));
+    } else {
+        for (int i = 0; i < kCircleSegments; ++i) {
+            const float a =
+                2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kCircleSegments;
+            clipPolygon_.push_back(Map(t.Apply({std::cos(a), std::sin(a)})));
+        }
+    }
+    // Counter-clockwise as the clipping expects (a mirroring transform turns it around).
+    float area = 0;
+    for (std::size_t i = 0; i < clipPolygon_.size(); ++i) {
+        const SDL_FPoint a = clipPolygon_[i], b = clipPolygon_[(i + 1) % clipPolygon_.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (area < 0) std::reverse(clipPolygon_.begin(), clipPolygon_.end());
+    if (area != 0) {
+        ResetBatch();
+        for (std::size_t k = first; k < end; ++k)
+            DrawCommand(list_->commands()[k]);
+        Flush();
+    }
+    clipPolygon_.clear();
+    ResetBatch();
+    ++stats_.clippedRuns;
+}
+
 // A run of commands under one mask: drawn apart into the scratch texture, cut by the mask, then
 // laid over the frame. Only the mask's rectangle takes part when what shows is inside the mask;
 // outside it, the whole target.
@@ -382,12 +471,27 @@ void SdlBatcher::DrawMaskedRun(std::size_t first, std::size_t end) {
     const bool known = head.maskGroup >= 0 &&
                        static_cast<std::size_t>(head.maskGroup) < list_->maskGroups().size();
     const SDL_Rect whole{0, 0, target_.width, target_.height};
+    if (!inside && known &&
+        list_->maskGroups()[static_cast<std::size_t>(head.maskGroup)].count == 0) {
+        // Outside no mask at all is everywhere: nothing to cut away.
+        for (std::size_t k = first; k < end; ++k)
+            DrawCommand(list_->commands()[k]);
+        return;
+    }
     const SDL_Rect area = inside ? MaskBounds(head.maskGroup) : whole;
     Flush();
     if (area.w <= 0 || area.h <= 0) {
         ResetBatch();  // an empty mask shows nothing of what it keeps inside
         return;
     }
+    if (inside && known) {
+        const MaskGroup& mg = list_->maskGroups()[static_cast<std::size_t>(head.maskGroup)];
+        if (mg.count == 1 && mg.first < list_->masks().size()) {
+            DrawClippedRun(first, end, list_->masks()[mg.first]);
+            return;
+        }
+    }
+    ++stats_.maskPasses;
     if (known) {
         RenderMask(head.maskGroup, area);
     } else {

@@ -35,8 +35,10 @@ class SdlBatcher {
         SDL_Vertex corners[4];
     };
     struct FrameStats {
-        int quads = 0;    // sprite quads
-        int batches = 0;  // geometry calls
+        int quads = 0;        // sprite quads
+        int batches = 0;      // geometry calls
+        int maskPasses = 0;   // masked runs cut through the scratch and mask textures
+        int clippedRuns = 0;  // masked runs cut by clipping their geometry to the mask
     };
 
     explicit SdlBatcher(SDL_Renderer* renderer);
@@ -94,6 +96,11 @@ class SdlBatcher {
     // Fills `area` of the current target with transparent black.
     void ClearArea(const SDL_Rect& area);
     void DrawMaskedRun(std::size_t first, std::size_t end);
+    // A run that shows inside one rectangle or disc: its triangles are cut to the mask's
+    // outline and drawn straight into the frame, without changing render targets.
+    void DrawClippedRun(std::size_t first, std::size_t end, const MaskRegion& region);
+    // Cuts the batch's triangles to clipPolygon_.
+    void ClipBatch();
     void ExpireTexts();
 
     SDL_Renderer* renderer_;
@@ -117,6 +124,10 @@ class SdlBatcher {
     int batchClip_ = -2;
     bool clipEmpty_ = false;
     bool inPass_ = false;  // drawing a masked run into the scratch texture
+    // The outline (target pixels, counter-clockwise) the batch is cut to; empty: none.
+    std::vector<SDL_FPoint> clipPolygon_;
+    std::vector<SDL_Vertex> clippedVerts_;
+    std::vector<int> clippedIndices_;
     SDL_Rect passArea_{};  // the mask pass's rectangle, target pixels
 };
 

@@ -132,22 +132,61 @@ TEST_F(SdlWindowTest, OpensWithTheGameTitleAndIcon) {
     EXPECT_FALSE(log.Contains("window icon")) << "the icon sprite was not found or not decoded";
 }
 
-// Masks need the off-screen pass; the frame read back shows the cut.
-TEST_F(SdlWindowTest, DrawsAMaskedSceneOffScreenAndSavesIt) {
-    GameObject* lens = GameObject::Create("lens");
-    lens->AddComponent<SpriteMask>()->shape = SpriteMaskShape::Circle;  // radius 0.5
-    testing::AddSprite("inside", "test/flat", {0, 0, 0}, {0, 1, 0, 1})->maskInteraction =
-        MaskInteraction::VisibleInsideMask;
-    Frame();
-    EXPECT_EQ(backend->stats().offscreenFrames, 1);
-    const Image png = Shot();
-    ASSERT_EQ(png.width, backend->width());
-    ASSERT_EQ(png.height, backend->height());
-    const int cx = png.width / 2, cy = png.height / 2;
-    const int ppu = png.height / 10;
-    EXPECT_EQ(png.ColorAt(cx, cy), (Color{0, 1, 0, 1}));                // inside the lens
-    EXPECT_EQ(png.ColorAt(cx + ppu * 3 / 4, cy), (Color{0, 0, 1, 1}));  // sprite outside the lens
-    EXPECT_EQ(png.ColorAt(2, 2), (Color{0, 0, 1, 1}));
+// A lens (one disc showing its inside) is cut by clipping the sprites to its outline; a mask
+// that keeps its outside takes the scratch and mask textures. The frame read back shows both
+// cuts, the same as the software raster draws them.
+TEST_F(SdlWindowTest, DrawsMaskedScenesCutToTheirMasksAndSavesThem) {
+    struct Case {
+        const char* what;
+        MaskInteraction interaction;
+        bool rangeOnly;       // the mask acts on sorting order 0 only, not on the sprite's 3
+        long long offscreen;  // frames through the scratch and mask textures
+        Color centre, ring;   // at the lens's centre and 3/4 of a unit out
+    };
+    const Color green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+    const Case cases[] = {
+        {"inside a lens", MaskInteraction::VisibleInsideMask, false, 0, green, blue},
+        {"outside a lens", MaskInteraction::VisibleOutsideMask, false, 1, blue, green},
+        {"outside a lens that does not act on it", MaskInteraction::VisibleOutsideMask, true, 0,
+         green, green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* lens = GameObject::Create("lens");
+        SpriteMask* mask = lens->AddComponent<SpriteMask>();
+        mask->shape = SpriteMaskShape::Circle;  // radius 0.5
+        mask->isCustomRangeActive = c.rangeOnly;
+        SpriteRenderer* sprite = testing::AddSprite("masked", "test/flat", {0, 0, 0}, {0, 1, 0, 1});
+        sprite->maskInteraction = c.interaction;
+        sprite->SetSortingOrder(3);
+        // Scaled, so the sprite's quad runs past the lens on every side.
+        sprite->transform()->SetLocalScale({2, 2, 1});
+        const long long before = backend->stats().offscreenFrames;
+        Frame();
+        EXPECT_EQ(backend->stats().offscreenFrames - before, c.offscreen);
+        const Image png = Shot();
+        ASSERT_EQ(png.width, backend->width());
+        ASSERT_EQ(png.height, backend->height());
+        const int cx = png.width / 2, cy = png.height / 2;
+        const int ppu = png.height / 10;
+        EXPECT_EQ(png.ColorAt(cx, cy), c.centre);
+        EXPECT_EQ(png.ColorAt(cx + ppu * 3 / 4, cy), c.ring);
+        EXPECT_EQ(png.ColorAt(cx, cy - ppu * 3 / 4), c.ring);
+        EXPECT_EQ(png.ColorAt(2, 2), (Color{0, 0, 1, 1}));
+        // Pixel for pixel the software raster's cut, but for the outline's edge pixels.
+        SoftwareRaster raster;
+        Image soft;
+        raster.Draw(render->drawList(), soft);
+        ASSERT_EQ(soft.width, png.width);
+        int differ = 0;
+        for (int y = 0; y < png.height; ++y)
+            for (int x = 0; x < png.width; ++x)
+                differ += !(png.ColorAt(x, y) == soft.ColorAt(x, y));
+        EXPECT_LT(differ, 4 * ppu) << differ << " pixels differ";
+        Destroy(lens);
+        Destroy(sprite->gameObject());
+        Frame();
+    }
 }
 
 // Frames without masks go straight to the window; a screenshot still gets the frame, and a
