@@ -2,7 +2,11 @@
 """A designer's report from the game's analytics: one self-contained HTML page (no scripts, no
 network) from one or many analytics.jsonl files, one file per player.
 
-    python3 tools/report.py OUT.html players/*/analytics.jsonl
+    python3 tools/report.py [--last-level N] OUT.html players/*/analytics.jsonl
+
+The game sends no pass for its last level, so that level's pass rate is shown as unknown and it is
+never the shaded row; N defaults to the highest level of the catalogue (content/data/Stages.json
+beside this tool).
 
 Per level: players who started it and passed it, the pass rate, the median and 90th-percentile
 time from its start to its pass, wrong answers before the pass, hints used, and where players
@@ -14,6 +18,7 @@ Only the Python standard library is used.
 import html
 import json
 import math
+import os
 import sys
 from collections import Counter, defaultdict
 from datetime import datetime
@@ -173,7 +178,19 @@ def seconds(v):
     return "–" if v is None else f"{v:.1f} s"
 
 
-def render(summary):
+def catalogue_last_level():
+    """The highest level number of the repository's catalogue, or None when it cannot be read."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "data", "Stages.json")
+    try:
+        with open(path, encoding="utf-8") as f:
+            levels = [s.get("level") for s in json.load(f).get("list", []) if isinstance(s, dict)]
+    except (OSError, ValueError, AttributeError):
+        return None
+    levels = [lv for lv in levels if isinstance(lv, int)]
+    return max(levels) if levels else None
+
+
+def render(summary, last_level=None):
     rows = summary["levels"]
     out = ["<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">",
            "<title>Puzzlewink: player report</title><style>",
@@ -184,18 +201,25 @@ def render(summary):
            "<h2>Levels</h2><table id=\"levels\"><tr><th>level</th><th>started</th><th>passed</th>"
            "<th>pass rate</th><th>median time to pass</th><th>90th percentile</th>"
            "<th>wrong answers</th><th>hints used</th><th>stopped here</th></tr>"]
-    rates = [r["rate"] for r in rows if r["started"]]
-    hardest = min(rates) if rates else None
+    # The last level's pass is never sent: its rate is unknown, not zero.
+    known = [r for r in rows if r["started"] and r["level"] != last_level]
+    hardest = min(r["rate"] for r in known) if known else None
     for r in rows:
-        cls = ' class="hard"' if hardest is not None and r["started"] and r["rate"] == hardest else ""
+        last = r["level"] == last_level
+        cls = ' class="hard"' if r in known and r["rate"] == hardest else ""
+        rate = "–" if last else f'{100 * r["rate"]:.0f} %'
         out.append(f'<tr{cls} data-level="{r["level"]}"><td>Level_{r["level"]}</td>'
-                   f'<td class="started">{r["started"]}</td><td class="passed">{r["passed"]}</td>'
-                   f'<td class="rate">{100 * r["rate"]:.0f} %</td><td class="median">{seconds(r["median"])}</td>'
+                   f'<td class="started">{r["started"]}</td><td class="passed">{"–" if last else r["passed"]}</td>'
+                   f'<td class="rate">{rate}</td><td class="median">{seconds(r["median"])}</td>'
                    f'<td class="p90">{seconds(r["p90"])}</td><td class="wrong">{r["wrong"]}</td>'
                    f'<td class="hints">{r["hints"]}</td><td class="stopped">{r["stopped"]}</td></tr>')
     out.append("</table>")
+    if any(r["level"] == last_level for r in rows):
+        out.append(f'<p id="last">Level_{last_level} is the last level: the game sends no pass for it, '
+                   "so its pass rate is not known.</p>")
     labels = [f"Level_{r['level']}" for r in rows]
-    out.append(bar_chart("Pass rate", labels, [r["rate"] for r in rows], lambda v: f"{100 * v:.0f} %"))
+    out.append(bar_chart("Pass rate", labels, [None if r["level"] == last_level else r["rate"] for r in rows],
+                         lambda v: f"{100 * v:.0f} %"))
     out.append(bar_chart("Median time to pass", labels, [r["median"] for r in rows], seconds))
     out.append(bar_chart("Players who stopped here", labels, [r["stopped"] for r in rows], str))
     out.append("<h2>Ad impressions</h2><table id=\"ads\"><tr><th>format / unit</th><th>impressions</th>"
@@ -227,6 +251,14 @@ def render(summary):
 
 
 def main(argv):
+    last_level = catalogue_last_level()
+    if len(argv) > 1 and argv[1] == "--last-level":
+        try:
+            last_level = int(argv[2])
+        except (IndexError, ValueError):
+            print("report: --last-level needs a level number", file=sys.stderr)
+            return 2
+        argv = argv[:1] + argv[3:]
     if len(argv) < 3:
         print(__doc__.strip(), file=sys.stderr)
         return 2
@@ -240,7 +272,7 @@ def main(argv):
     next_level = level_after(event_lists)
     players = [Player(events, next_level) for events in event_lists]
     with open(argv[1], "w", encoding="utf-8") as f:
-        f.write(render(summarise(players)))
+        f.write(render(summarise(players), last_level))
     print(f"report: {len(players)} players -> {argv[1]}")
     return 0
 

@@ -58,7 +58,7 @@ class Cells(HTMLParser):
             self.row = None
 
 
-def run_report(players):
+def run_report(players, *flags):
     """The report page of `players` (name -> event lines) and its parsed cells."""
     with tempfile.TemporaryDirectory() as d:
         files = []
@@ -68,7 +68,7 @@ def run_report(players):
                 f.write("\n".join(lines) + "\n")
             files.append(path)
         out = os.path.join(d, "report.html")
-        subprocess.run([sys.executable, REPORT, out, *files], check=True, capture_output=True)
+        subprocess.run([sys.executable, REPORT, *flags, out, *files], check=True, capture_output=True)
         with open(out, encoding="utf-8") as f:
             page = f.read()
     cells = Cells()
@@ -111,6 +111,14 @@ class ReportTest(unittest.TestCase):
         self.assertIn('<p id="players">3 players</p>', page)
         self.assertEqual(cells.days, {1: {"claims": "2", "doubled": "1", "players": "2"},
                                       2: {"claims": "1", "doubled": "0", "players": "1"}})
+
+    def test_the_last_level_has_no_known_pass_rate_and_is_never_the_hardest(self):
+        page, cells = run_report(PLAYERS, "--last-level", "3")
+        self.assertEqual((cells.rows[3]["rate"], cells.rows[3]["passed"], cells.rows[3]["started"]),
+                         ("–", "–", "1"))
+        self.assertIn('<tr class="hard" data-level="2">', page)  # 50 %, the lowest known rate
+        self.assertNotIn('<tr class="hard" data-level="3">', page)
+        self.assertIn("Level_3 is the last level", page)
 
 
 if __name__ == "__main__":
