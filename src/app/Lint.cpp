@@ -33,6 +33,7 @@
 #include "game/data/DataManager.h"
 #include "game/levelflow/LevelManager.h"
 #include "game/ui/GameUIManager.h"
+#include "game/ui/UIIngame.h"
 
 namespace app {
 namespace {
@@ -43,7 +44,8 @@ using lint::ReadText;
 constexpr double kStartSeconds = 10.0;  // real seconds for the game's data to load
 
 // A level that uses a piece of the HUD (the title, the hint bulb) is played with the HUD shown,
-// and only the HUD: the other screens and their routing stay off.
+// and only its layout: the other screens, the routing and the HUD's own behaviour (the win
+// interstitial it schedules would cover the next checks) stay off.
 bool UsesHud(const std::string& stage) {
     std::string text;
     return ReadText(engine::Content::Path("levels") / (stage + ".json"), text) &&
@@ -65,12 +67,18 @@ class HudOnly {
             routing->SetEnabled(false);
             routing_ = engine::Ref<GameUIManager>(routing);
         }
+        if (engine::Transform* t = ui_->transform()->Find("Ingame"))
+            if (auto* hud = t->gameObject()->GetComponent<UIIngame>()) {
+                hud->SetEnabled(false);
+                hud_ = engine::Ref<UIIngame>(hud);
+            }
         ui_->SetActive(true);
     }
     ~HudOnly() {
         if (!ui_) return;
         ui_->SetActive(false);
         if (routing_) routing_->SetEnabled(true);
+        if (hud_) hud_->SetEnabled(true);
         for (auto& g : hidden_)
             if (g) g->SetActive(true);
     }
@@ -80,6 +88,7 @@ class HudOnly {
   private:
     engine::GameObject* ui_;
     engine::Ref<GameUIManager> routing_;
+    engine::Ref<UIIngame> hud_;
     std::vector<engine::Ref<engine::GameObject>> hidden_;
 };
 

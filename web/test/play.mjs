@@ -600,6 +600,12 @@ async function designersReport(work) {
         for (const td of tr.querySelectorAll('td[class]')) r[td.className] = text(td);
         rows[tr.dataset.level] = r;
       }
+      const days = {};
+      for (const tr of document.querySelectorAll('#daily tr[data-day]')) {
+        const r = {};
+        for (const td of tr.querySelectorAll('td[class]')) r[td.className] = text(td);
+        days[tr.dataset.day] = r;
+      }
       const table = (id) => [...document.querySelectorAll(`#${id} tr`)].slice(1).map((tr) => [...tr.cells].map(text));
       const charts = {};
       for (const svg of document.querySelectorAll('svg')) {
@@ -608,7 +614,7 @@ async function designersReport(work) {
           values: [...svg.querySelectorAll('text')].slice(1).filter((_, i) => i % 2 === 1).map((t) => t.textContent),
           bars: [...svg.querySelectorAll('rect')].map((r) => Math.round(r.getBoundingClientRect().width)) };
       }
-      return { players: text(document.getElementById('players')), rows, ads: table('ads'), placements: table('placements'),
+      return { players: text(document.getElementById('players')), rows, days, ads: table('ads'), placements: table('placements'),
         sessions: table('sessions'), charts, hardest: [...document.querySelectorAll('#levels tr.hard')].map((tr) => tr.dataset.level) };
     });
     await page.screenshot({ path: path.join(shots, 'report.png'), fullPage: true });
@@ -622,6 +628,7 @@ async function designersReport(work) {
       ads: [['INTER / inter', '1', '0.5000']],
       placements: [['ads_inter / level_2', '_success', '1']],
       sessions: [['0', '1'], ['1', '1'], ['2', '1']],
+      days: { 1: { claims: '2', doubled: '1', players: '2' }, 2: { claims: '1', doubled: '0', players: '1' } },
       hardest: ['3'],
     };
     for (const [key, want] of Object.entries(known))
@@ -633,6 +640,9 @@ async function designersReport(work) {
       throw new Error(`the pass-rate chart shows ${JSON.stringify(rate)}`);
     if (!time?.shown || JSON.stringify(time.values) !== '["10.0 s","20.0 s","–"]' || Math.abs(time.bars[0] * 2 - time.bars[1]) > 1)
       throw new Error(`the time chart shows ${JSON.stringify(time)}`);
+    const claims = seen.charts['Daily-reward claims by day'];
+    if (!claims?.shown || JSON.stringify(claims.values) !== '["2","1"]' || !(claims.bars[0] > claims.bars[1] && claims.bars[1] > 0))
+      throw new Error(`the daily-reward chart shows ${JSON.stringify(claims)}`);
     if (errors.length) throw new Error('the report logged errors:\n  ' + errors.join('\n  '));
     if (fetched.length) throw new Error('the report fetched: ' + fetched.join(', '));
   } finally {
