@@ -153,21 +153,23 @@ TEST_F(SixtyLevels, WinningLevel59UnlocksTheLastAndTheGridAndTheMapStartItUnderT
     ASSERT_TRUE(stages);
     ASSERT_EQ(stages->list.size(), static_cast<size_t>(kStages));
 
-    // A player who has come as far as Level_59 wins it: the last stage opens.
+    // A player who has come as far as the 59th stage wins it: the last stage opens. (Stages are
+    // named when they are made, so the catalogue's order, not the name, says which is last.)
+    const std::string before = stages->list[58].name, lastStage = stages->list[59].name;
     for (int i = 0; i <= 58; ++i)
         stages->StageStatus(i)->isUnlocked = true;
     stages->StageSelect(58);
     LevelBus::Post(EventID::InitLevel);
-    ASSERT_TRUE(game->WaitUntil([&] { return game->Active("Level_59"); }, 5.0));
+    ASSERT_TRUE(game->WaitUntil([&] { return game->Active(before); }, 5.0));
     game->Advance(0.5);
-    ASSERT_TRUE(game->PlaySolution("Level_59"));
+    ASSERT_TRUE(game->PlaySolution(before));
     ASSERT_TRUE(Shown("UI/Victory/Card/Next"));
     EXPECT_TRUE(stages->StageStatus(59)->isUnlocked);
-    EXPECT_EQ(DataManager::CurrentStage()->name, "Level_60");
+    EXPECT_EQ(DataManager::CurrentStage()->name, lastStage);
     ASSERT_TRUE(game->Tap("UI/Victory/Card/Next"));
     game->Advance(1.0);
     CloseAds();
-    ASSERT_TRUE(game->WaitUntil([&] { return game->Active("Level_60"); }, 5.0));
+    ASSERT_TRUE(game->WaitUntil([&] { return game->Active(lastStage); }, 5.0));
 
     // The grid holds sixty items and opens at the current, last one.
     ASSERT_TRUE(game->Tap("UI/Ingame/Top/Levels"));
@@ -190,11 +192,11 @@ TEST_F(SixtyLevels, WinningLevel59UnlocksTheLastAndTheGridAndTheMapStartItUnderT
     for (int i = 0; i < 8 && !GridItem(*grid, 59); ++i)
         Swipe({mid.x, mid.y - reach / 2}, {mid.x, mid.y + reach / 2});
     ASSERT_TRUE(GridItem(*grid, 59)) << "the grid does not scroll to its last row";
-    int since = game->LogCount("INIT Level_60");
+    int since = game->LogCount("INIT " + lastStage);
     ASSERT_TRUE(game->Tap(GridItem(*grid, 59)->gameObject()));
     game->Advance(1.0);
     EXPECT_FALSE(game->Active("UI/ListLevel"));
-    EXPECT_EQ(game->LogCount("INIT Level_60"), since + 1);
+    EXPECT_EQ(game->LogCount("INIT " + lastStage), since + 1);
 
     // The map: sixty numbered buttons, the marker over the last one, back to it after a scroll.
     ASSERT_TRUE(game->Tap("UI/Ingame/Top/Levels"));
@@ -226,11 +228,11 @@ TEST_F(SixtyLevels, WinningLevel59UnlocksTheLastAndTheGridAndTheMapStartItUnderT
     ASSERT_TRUE(game->Tap("UI/Map/Direction"));
     game->Advance(0.5);
     EXPECT_FALSE(game->Active("UI/Map/Direction"));
-    since = game->LogCount("INIT Level_60");
+    since = game->LogCount("INIT " + lastStage);
     ASSERT_TRUE(game->Tap(last->btn->gameObject()));
     game->Advance(1.0);
     EXPECT_FALSE(game->Active("UI/Map"));
-    EXPECT_EQ(game->LogCount("INIT Level_60"), since + 1);
+    EXPECT_EQ(game->LogCount("INIT " + lastStage), since + 1);
 }
 
 }  // namespace

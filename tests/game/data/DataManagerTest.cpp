@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 #include "../../engine/storage/TempFolder.h"
 #include "engine/core/Application.h"
@@ -86,18 +87,15 @@ TEST_F(DataManagerTest, GameSceneStartsAFreshPlayerAndSavesOnQuit) {
     // The content assets are in from creation; the player data from the first frame.
     ASSERT_NE(DataManager::stagesAsset(), nullptr);
     const StagesAsset& catalogue = *DataManager::stagesAsset();
-    // The three tap levels come first; level numbers may leave gaps for kinds still to come,
-    // but they rise, name their stage, and the indexes follow the list.
+    // Level numbers and indexes follow the list; a stage keeps the name it was made under (a
+    // stage added later may sit before one made earlier), and no two share one.
     ASSERT_GE(catalogue.list.size(), 3u);
+    std::set<std::string> names;
     for (size_t i = 0; i < catalogue.list.size(); ++i) {
         const StageData& s = catalogue.list[i];
-        if (i < 3) {
-            EXPECT_EQ(s.level, static_cast<int>(i) + 1);
-        }
-        if (i > 0) {
-            EXPECT_GT(s.level, catalogue.list[i - 1].level);
-        }
-        EXPECT_EQ(s.name, "Level_" + std::to_string(s.level));
+        EXPECT_EQ(s.level, static_cast<int>(i) + 1);
+        EXPECT_TRUE(s.name.starts_with("Level_")) << s.name;
+        EXPECT_TRUE(names.insert(s.name).second) << s.name;
         EXPECT_EQ(s.id, s.name);
         EXPECT_EQ(s.index, static_cast<int>(i));
         EXPECT_EQ(s.isUnlocked, i == 0);
