@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -48,14 +49,26 @@ void RouteAlsaMessagesToLog() {
 
 std::unique_ptr<SdlAudio> SdlAudio::Open() {
     std::unique_ptr<SdlAudio> a(new SdlAudio());
+    a->opener_ = SDL_CreateThread(
+        [](void* self) {
+            static_cast<SdlAudio*>(self)->OpenDevice();
+            return 0;
+        },
+        "pw-audio-open", a.get());
+    if (!a->opener_) a->OpenDevice();  // no thread: open it here
+    return a;
+}
+
+void SdlAudio::OpenDevice() {
     RouteAlsaMessagesToLog();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Warning(std::string("no sound: cannot start SDL audio (") + SDL_GetError() +
                          "); the game goes on silent");
-            return nullptr;
+            state_.store(State::Missing);
+            return;
         }
-        a->ownsSubsystem_ = true;
+        ownsSubsystem_ = true;
     }
     SDL_AudioSpec want{};
     want.freq = 44100;
@@ -64,21 +77,29 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
     want.samples = 1024;
     want.callback = nullptr;  // queue mode: the main thread pushes the mix
     SDL_AudioSpec have{};
-    a->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (a->device_ == 0) {
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
         Log::Warning(std::string("no sound: no audio device could be opened (") + SDL_GetError() +
                      "); the game goes on silent");
-        return nullptr;
+        state_.store(State::Missing);
+        return;
     }
-    a->rate_ = have.freq > 0 ? have.freq : want.freq;
-    SDL_PauseAudioDevice(a->device_, 0);
+    rate_.store(have.freq > 0 ? have.freq : want.freq, std::memory_order_release);
+    SDL_PauseAudioDevice(device_, 0);
     Log::Info("[Audio] " +
               std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "unknown") +
-              " device at " + std::to_string(a->rate_) + " Hz");
-    return a;
+              " device at " + std::to_string(rate_.load()) + " Hz");
+    state_.store(State::Open);
+}
+
+bool SdlAudio::WaitUntilOpened() {
+    if (opener_) SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
+    return state_.load() == State::Open;
 }
 
 SdlAudio::~SdlAudio() {
+    WaitUntilOpened();
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -91,13 +112,23 @@ int SdlAudio::FramesToQueue(int queuedFrames, int rate, double realDeltaSeconds)
 }
 
 int SdlAudio::FramesToMix(double realDeltaSeconds) {
-    if (device_ == 0 || SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) return 0;
+    const State state = state_.load();
+    if (state == State::Opening) return 0;
+    if (state == State::Missing) {
+        // Silent: real seconds times the rate, fractions of a frame carried over.
+        if (realDeltaSeconds <= 0) return 0;
+        pending_ += realDeltaSeconds * rate_.load();
+        const double whole = std::floor(pending_ + 1e-6);
+        pending_ = std::max(0.0, pending_ - whole);
+        return static_cast<int>(whole);
+    }
+    if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) return 0;
     const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / kBytesPerFrame);
     return FramesToQueue(queued, rate_, realDeltaSeconds);
 }
 
 void SdlAudio::Submit(const float* stereo, int frames) {
-    if (device_ == 0 || frames <= 0) return;
+    if (state_.load() != State::Open || frames <= 0) return;
     if (SDL_QueueAudio(device_, stereo, static_cast<Uint32>(frames * kBytesPerFrame)) != 0 &&
         !queueWarned_) {
         queueWarned_ = true;  // once: a failing device would otherwise fill the log every frame

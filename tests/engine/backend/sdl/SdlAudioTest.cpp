@@ -35,6 +35,8 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverAndQueuesWhatIsSubmitted) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto out = SdlAudio::Open();
     ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(out->WaitUntilOpened());
+    EXPECT_TRUE(out->wantsSamples());
     EXPECT_GT(out->sampleRate(), 0);
     const int first = out->FramesToMix(1.0 / 60);
     EXPECT_GT(first, 0);
@@ -51,8 +53,12 @@ TEST(SdlAudioDevice, WithoutADeviceOneWarningAndNoError) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LogCapture log;
     auto out = SdlAudio::Open();
+    ASSERT_NE(out, nullptr);
+    EXPECT_FALSE(out->WaitUntilOpened());
     unsetenv("SDL_AUDIODRIVER");
-    EXPECT_EQ(out, nullptr);
+    // Silent from then on, at the pace of real time like the null output.
+    EXPECT_FALSE(out->wantsSamples());
+    EXPECT_EQ(out->FramesToMix(1.0), out->sampleRate());
     int warnings = 0, errors = 0;
     for (const LogLine& l : log.lines()) {
         warnings += l.level == LogLevel::Warning;
