@@ -6,7 +6,7 @@ network) from one or many analytics.jsonl files, one file per player.
 
 The game sends no pass for its last level, so that level's pass rate is shown as unknown and it is
 never the shaded row; N defaults to the highest level of the catalogue (content/data/Stages.json
-beside this tool).
+beside this tool), which also names the stage behind a level number where the two differ.
 
 Per level: players who started it and passed it, the pass rate, the median and 90th-percentile
 time from its start to its pass, wrong answers before the pass, hints used, and where players
@@ -178,19 +178,27 @@ def seconds(v):
     return "–" if v is None else f"{v:.1f} s"
 
 
-def catalogue_last_level():
-    """The highest level number of the repository's catalogue, or None when it cannot be read."""
+def catalogue_names():
+    """Level number -> stage name in the repository's catalogue ({} when it cannot be read). The
+    analytics name levels by number; a stage added later may sit before one made earlier, so its
+    number and its name differ."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "data", "Stages.json")
     try:
         with open(path, encoding="utf-8") as f:
-            levels = [s.get("level") for s in json.load(f).get("list", []) if isinstance(s, dict)]
+            stages = json.load(f).get("list", [])
     except (OSError, ValueError, AttributeError):
-        return None
-    levels = [lv for lv in levels if isinstance(lv, int)]
-    return max(levels) if levels else None
+        return {}
+    return {s["level"]: s["name"] for s in stages
+            if isinstance(s, dict) and isinstance(s.get("level"), int) and isinstance(s.get("name"), str)}
 
 
-def render(summary, last_level=None):
+def level_label(level, names):
+    name = names.get(level)
+    return f"Level_{level}" if name in (None, f"Level_{level}") else f"Level_{level} ({html.escape(name)})"
+
+
+def render(summary, last_level=None, names=None):
+    names = names or {}
     rows = summary["levels"]
     out = ["<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">",
            "<title>Puzzlewink: player report</title><style>",
@@ -208,7 +216,7 @@ def render(summary, last_level=None):
         last = r["level"] == last_level
         cls = ' class="hard"' if r in known and r["rate"] == hardest else ""
         rate = "–" if last else f'{100 * r["rate"]:.0f} %'
-        out.append(f'<tr{cls} data-level="{r["level"]}"><td>Level_{r["level"]}</td>'
+        out.append(f'<tr{cls} data-level="{r["level"]}"><td>{level_label(r["level"], names)}</td>'
                    f'<td class="started">{r["started"]}</td><td class="passed">{"–" if last else r["passed"]}</td>'
                    f'<td class="rate">{rate}</td><td class="median">{seconds(r["median"])}</td>'
                    f'<td class="p90">{seconds(r["p90"])}</td><td class="wrong">{r["wrong"]}</td>'
@@ -217,7 +225,7 @@ def render(summary, last_level=None):
     if any(r["level"] == last_level for r in rows):
         out.append(f'<p id="last">Level_{last_level} is the last level: the game sends no pass for it, '
                    "so its pass rate is not known.</p>")
-    labels = [f"Level_{r['level']}" for r in rows]
+    labels = [f"Level_{r['level']}" for r in rows]  # the table names the stage behind each number
     out.append(bar_chart("Pass rate", labels, [None if r["level"] == last_level else r["rate"] for r in rows],
                          lambda v: f"{100 * v:.0f} %"))
     out.append(bar_chart("Median time to pass", labels, [r["median"] for r in rows], seconds))
@@ -251,7 +259,8 @@ def render(summary, last_level=None):
 
 
 def main(argv):
-    last_level = catalogue_last_level()
+    names = catalogue_names()
+    last_level = max(names) if names else None
     if len(argv) > 1 and argv[1] == "--last-level":
         try:
             last_level = int(argv[2])
@@ -272,7 +281,7 @@ def main(argv):
     next_level = level_after(event_lists)
     players = [Player(events, next_level) for events in event_lists]
     with open(argv[1], "w", encoding="utf-8") as f:
-        f.write(render(summarise(players), last_level))
+        f.write(render(summarise(players), last_level, names))
     print(f"report: {len(players)} players -> {argv[1]}")
     return 0
 
