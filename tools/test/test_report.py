@@ -122,9 +122,9 @@ class ReportTest(unittest.TestCase):
         self.assertIn("Level_3 is the last level", page)
 
     def test_a_level_number_names_the_stage_behind_it_where_the_two_differ(self):
-        spec = importlib.util.spec_from_file_location("report", REPORT)
-        report = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(report)
+        found = importlib.util.spec_from_file_location("report", REPORT)
+        report = importlib.util.module_from_spec(found)
+        found.loader.exec_module(report)
         names = {41: "Level_41", 42: "Level_43", 43: "Level_42"}
         self.assertEqual([report.level_label(lv, names) for lv in (41, 42, 43, 44)],
                          ["Level_41", "Level_42 (Level_43)", "Level_43 (Level_42)", "Level_44"])
