@@ -5,7 +5,7 @@
 
 # Debian packages the build, the tests and the game need (README lists why each is there).
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
-            nlohmann-json3-dev libfmt-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
+            nlohmann-json3-dev libfmt-dev libsdl2-dev libpng-dev libsdl2-ttf-dev \
             libsdl2-mixer-dev libicu-dev librsvg2-bin fonts-dejavu-core fonts-comfortaa fonts-paratype clang \
             libclang-rt-14-dev libtweeny-dev libcli11-dev libcurl4-openssl-dev
 # The browser build and its test (README, "In the browser" says why each is there).

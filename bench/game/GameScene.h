@@ -11,10 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "game/data/DataManager.h"
-#include "game/foundation/EventDispatcher.h"
-#include "game/levelflow/LevelManager.h"
-#include "engine/backend/headless/OffscreenServices.h"
+#include "engine/backend/headless/PngCodec.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -22,6 +19,9 @@
 #include "engine/serialize/SceneLoader.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
+#include "game/data/DataManager.h"
+#include "game/foundation/EventDispatcher.h"
+#include "game/levelflow/LevelManager.h"
 
 namespace bench {
 
@@ -72,7 +72,7 @@ struct GameScene {
         }
         if (drawn) {
             render.emplace(*bench.world);
-            if (!engine::ImageIO::codec()) engine::ImageIO::SetCodec(engine::MakeSdlImageCodec());
+            if (!engine::ImageIO::codec()) engine::ImageIO::SetCodec(engine::MakePngCodec());
         }
         auto& list = DataManager::stagesAsset()->list;
         auto it = std::find_if(list.begin(), list.end(),

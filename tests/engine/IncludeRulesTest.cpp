@@ -180,7 +180,7 @@ TEST(IncludeRulesTest, LayersAndPlatformConditionalsAreRecognised) {
 }
 
 TEST(IncludeRulesTest, PlatformHeadersAreRecognised) {
-    for (const char* h : {"SDL.h", "SDL_image.h", "emscripten.h", "emscripten/html5.h", "unistd.h",
+    for (const char* h : {"SDL.h", "SDL_ttf.h", "emscripten.h", "emscripten/html5.h", "unistd.h",
                           "sys/wait.h", "windows.h"})
         EXPECT_TRUE(IsPlatformHeader(h)) << h;
     for (const char* h : {"vector", "cstdio", "nlohmann/json.hpp", "fmt/format.h", "cxxabi.h"})

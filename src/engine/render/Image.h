@@ -31,14 +31,19 @@ struct Image {
 };
 
 // Decodes and encodes image files. The engine layer has no decoder of its own: the back-end
-// installs one (SDL2_image on desktop and headless).
+// installs one (libpng on desktop and headless, the page's decoded images in the browser).
 class ImageCodec {
   public:
     virtual ~ImageCodec() = default;
     // Decodes any supported file into RGBA; on failure returns false and says why in `error`.
+    // A codec whose decodesInParallel() is true must allow calls from several threads at once
+    // for different files (Textures::DecodeAhead relies on it); others are only called from
+    // the main thread.
     virtual bool Decode(const std::filesystem::path& path, Image& out, std::string& error) = 0;
     virtual bool WritePng(const std::filesystem::path& path, const Image& image,
                           std::string& error) = 0;
+    // Whether Decode may run on several threads at once.
+    virtual bool decodesInParallel() const { return false; }
 };
 
 class ImageIO {

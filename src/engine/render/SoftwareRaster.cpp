@@ -245,6 +245,12 @@ void SoftwareRaster::Draw(const DrawList& list, Image& target) {
     const Color bg = list.clearColor();
     target = Image::Filled(std::max(list.width(), 1), std::max(list.height(), 1),
                            {bg.r, bg.g, bg.b, 1.0f});
+    // Sprites not decoded yet decode together rather than one by one as the loop meets them.
+    textures_.clear();
+    for (const DrawCommand& c : list.commands())
+        if (c.kind == CommandKind::Quad && (textures_.empty() || textures_.back() != c.texture))
+            textures_.push_back(c.texture);
+    Textures::DecodeAhead(textures_);
     for (const DrawCommand& c : list.commands()) {
         switch (c.kind) {
             case CommandKind::Quad:

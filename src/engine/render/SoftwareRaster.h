@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
@@ -25,6 +26,7 @@ class SoftwareRaster {
     const Image* TextImage(const TextRun& run, float sizePx, float wrapPx);
 
     std::unordered_map<std::string, CachedText> textCache_;
+    std::vector<TextureId> textures_;  // the quads' textures of the frame being drawn
     int drawCount_ = 0;
 };
 

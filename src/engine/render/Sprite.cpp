@@ -2,11 +2,15 @@
 #include "engine/render/Sprite.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Content.h"
@@ -209,19 +213,15 @@ const TextureInfo& Textures::Info(TextureId id) {
     return EntryOf(id).info;
 }
 
-const Image& Textures::Pixels(TextureId id) {
-    TextureEntry& e = EntryOf(id);
-    if (e.decoded) return e.pixels;
+namespace {
+// Stores the outcome of decoding a file texture: the pixels when they are good and of the size
+// its header promised, else the checker at that size and one warning.
+void Settle(TextureEntry& e, bool decodedOk, Image decoded, std::string error) {
     e.decoded = true;
-    std::string error;
-    ImageCodec* codec = ImageIO::codec();
-    Image decoded;
-    if (!codec) {
-        error = "no image decoder is installed";
-    } else if (codec->Decode(e.info.path, decoded, error)) {
+    if (decodedOk) {
         if (decoded.width == e.info.width && decoded.height == e.info.height) {
             e.pixels = std::move(decoded);
-            return e.pixels;
+            return;
         }
         error = "decoded size " + std::to_string(decoded.width) + "x" +
                 std::to_string(decoded.height) + " differs from the header";
@@ -229,7 +229,82 @@ const Image& Textures::Pixels(TextureId id) {
     Log::Warning("[Texture] cannot decode \"" + e.info.path.string() + "\": " + error +
                  "; drawing a placeholder");
     e.pixels = Image::Checker(std::max(e.info.width, 1), std::max(e.info.height, 1));
+}
+
+void DecodeNow(TextureEntry& e) {
+    ImageCodec* codec = ImageIO::codec();
+    if (!codec) return Settle(e, false, {}, "no image decoder is installed");
+    Image decoded;
+    std::string error;
+    const bool ok = codec->Decode(e.info.path, decoded, error);
+    Settle(e, ok, std::move(decoded), std::move(error));
+}
+
+// One file of a parallel decode: read by a worker, settled on the calling thread.
+struct DecodeJob {
+    TextureEntry* entry = nullptr;
+    Image image;
+    std::string error;
+    bool ok = false;
+};
+
+// Decoding more files at once than this gains little: they are small and read from one disk.
+constexpr unsigned kMaxDecodeThreads = 8;
+}  // namespace
+
+const Image& Textures::Pixels(TextureId id) {
+    TextureEntry& e = EntryOf(id);
+    if (!e.decoded) DecodeNow(e);
     return e.pixels;
+}
+
+void Textures::DecodeAhead(std::span<const TextureId> ids) {
+    TextureTable& t = Table();
+    std::vector<DecodeJob> jobs;
+    for (TextureId id : ids) {
+        if (id >= t.entries.size()) continue;
+        TextureEntry* e = t.entries[id].get();
+        if (e->decoded || e->info.path.empty()) continue;
+        if (std::any_of(jobs.begin(), jobs.end(), [&](const DecodeJob& j) { return j.entry == e; }))
+            continue;
+        jobs.push_back({e, {}, {}, false});
+    }
+    ImageCodec* codec = ImageIO::codec();
+    const unsigned hardware = std::max(std::thread::hardware_concurrency(), 1u);
+    const unsigned threads =
+        std::min({hardware, kMaxDecodeThreads, static_cast<unsigned>(jobs.size())});
+    if (!codec || !codec->decodesInParallel() || threads < 2) {
+        for (DecodeJob& j : jobs)
+            DecodeNow(*j.entry);
+        return;
+    }
+    // The table is not touched until every worker has finished: the workers read the entries'
+    // paths and write only their own job.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+            DecodeJob& j = jobs[i];
+            try {
+                j.ok = codec->Decode(j.entry->info.path, j.image, j.error);
+            } catch (const std::exception& ex) {
+                j.ok = false;
+                j.error = ex.what();
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    try {
+        for (unsigned i = 1; i < threads; ++i)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the calling thread and the workers started share the rest.
+    }
+    work();
+    for (std::thread& w : workers)
+        w.join();
+    for (DecodeJob& j : jobs)
+        Settle(*j.entry, j.ok, std::move(j.image), std::move(j.error));
 }
 
 size_t Textures::count() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,12 @@ class Textures {
     static const TextureInfo& Info(TextureId id);
     // Decoded pixels; never empty (the checker stands in for anything unreadable).
     static const Image& Pixels(TextureId id);
+    // Decodes the file textures of `ids` that are not decoded yet, several at once on a few
+    // worker threads when the codec allows it, and stores each as Pixels would (a file that
+    // cannot be decoded gets the checker and one warning). Returns once all are stored; ids
+    // may repeat. A frame's first draw calls it so that its new sprites do not decode one
+    // after another.
+    static void DecodeAhead(std::span<const TextureId> ids);
     static size_t count();
     // Changes whenever the table is cleared (ids are then reused): back-ends drop their caches.
     static std::uint32_t epoch();

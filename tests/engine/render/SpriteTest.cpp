@@ -1,13 +1,19 @@
 // Sprite registry: baked sandbox art, settings files, placeholders for missing or broken art.
-#include "../storage/TempFolder.h"
 #include "engine/render/Sprite.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "../storage/TempFolder.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/headless/PngCodec.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -237,6 +243,130 @@ TEST_F(SpriteBakeFixture, ABigScreenSwitchesBakesAndOldPointersStayReadable) {
     EXPECT_EQ(SpriteRegistry::Get("sprites/art")->rect.width, 12);
     EXPECT_EQ(small->rect.width, 6);  // retired, not freed
     Screen::Reset();
+}
+
+// Decoding a frame's new textures together: the codec installed here counts its calls and the
+// threads they ran on, and hands each to the game's own decoder.
+class CountingCodec final : public ImageCodec {
+  public:
+    explicit CountingCodec(bool parallel) : parallel_(parallel) {}
+    bool Decode(const std::filesystem::path& path, Image& out, std::string& error) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++calls;
+            threads.insert(std::this_thread::get_id());
+        }
+        return real_->Decode(path, out, error);
+    }
+    bool WritePng(const std::filesystem::path& path, const Image& image,
+                  std::string& error) override {
+        return real_->WritePng(path, image, error);
+    }
+    bool decodesInParallel() const override { return parallel_; }
+
+    int calls = 0;
+    std::set<std::thread::id> threads;
+
+  private:
+    bool parallel_;
+    std::mutex mutex_;
+    std::shared_ptr<ImageCodec> real_ = MakePngCodec();
+};
+
+class DecodeAheadTest : public ::testing::Test {
+  protected:
+    void SetUp() override { InstallOffscreenServices(); }
+    void TearDown() override { ImageIO::SetCodec(MakePngCodec()); }
+    // A few of the game's baked sprites, as file textures.
+    std::vector<TextureId> RealSprites(int count) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& f :
+             std::filesystem::directory_iterator(Content::BuildRoot() / "sprites" / "sandbox"))
+            if (f.path().extension() == ".png") files.push_back(f.path());
+        std::sort(files.begin(), files.end());
+        EXPECT_GE(files.size(), static_cast<size_t>(count)) << "bake the sprites first";
+        std::vector<TextureId> ids;
+        for (const auto& f : files) {
+            if (static_cast<int>(ids.size()) == count) break;
+            ids.push_back(File(f));
+        }
+        return ids;
+    }
+    static TextureId File(const std::filesystem::path& file) {
+        int w = 0, h = 0;
+        std::string error;
+        EXPECT_TRUE(ImageIO::ReadPngSize(file, w, h, error)) << error;
+        return Textures::FromFile(file.filename().string(), file, w, h);
+    }
+    // The pixels decoded one file at a time, as Pixels alone would.
+    static Image Serial(TextureId id) {
+        Image img;
+        std::string error;
+        EXPECT_TRUE(MakePngCodec()->Decode(Textures::Info(id).path, img, error)) << error;
+        return img;
+    }
+    World world;
+    testing::TempFolder tmp;
+};
+
+TEST_F(DecodeAheadTest, GivesThePixelsOfTheSerialDecodeAndDecodesEachFileOnce) {
+    for (const bool parallel : {true, false}) {
+        Textures::Reset();
+        const std::vector<TextureId> ids = RealSprites(8);
+        auto codec = std::make_shared<CountingCodec>(parallel);
+        ImageIO::SetCodec(codec);
+        std::vector<TextureId> frame = ids;
+        frame.insert(frame.end(), ids.begin(), ids.begin() + 3);  // drawn more than once
+        frame.push_back(Textures::kWhite);                        // built in: nothing to decode
+        LogCapture log;
+        Textures::DecodeAhead(frame);
+        EXPECT_EQ(codec->calls, 8) << parallel;
+        for (TextureId id : ids)
+            EXPECT_EQ(Textures::Pixels(id).rgba, Serial(id).rgba) << Textures::Info(id).name;
+        EXPECT_EQ(codec->calls, 8) << "Pixels decoded again";
+        EXPECT_FALSE(log.Contains(LogLevel::Warning, "cannot decode"));
+        // A codec that is not safe on several threads is only called on this one.
+        if (!parallel) {
+            EXPECT_EQ(codec->threads, std::set{std::this_thread::get_id()});
+        }
+        Textures::DecodeAhead(frame);  // all decoded already
+        EXPECT_EQ(codec->calls, 8);
+    }
+}
+
+TEST_F(DecodeAheadTest, BrokenFilesAmongGoodOnesGetTheCheckerAndOneWarningEach) {
+    const std::vector<TextureId> good = RealSprites(4);
+    const std::filesystem::path real = Textures::Info(good[0]).path;
+    std::ifstream in(real, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    auto write = [&](const std::string& name, const std::string& content) {
+        std::ofstream(tmp.path() / name, std::ios::binary) << content;
+        return tmp.path() / name;
+    };
+    const TextureId cut =
+        Textures::FromFile("cut", write("cut.png", bytes.substr(0, 200)),
+                           Textures::Info(good[0]).width, Textures::Info(good[0]).height);
+    const TextureId text = Textures::FromFile("text", write("text.png", "not an image"), 30, 20);
+    const TextureId resized = Textures::FromFile("resized", write("resized.png", bytes), 7, 9);
+    const TextureId missing = Textures::FromFile("missing", tmp.path() / "gone.png", 12, 6);
+    const std::vector<TextureId> frame{good[0], cut,     good[1], text,   cut,
+                                       good[2], resized, missing, good[3]};
+    LogCapture log;
+    Textures::DecodeAhead(frame);
+    EXPECT_EQ(log.Count("cannot decode"), 4);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "ends early"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "not a PNG file"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "differs from the header"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "cannot open the file"));
+    for (TextureId id : {cut, text, resized, missing}) {
+        const Image& px = Textures::Pixels(id);
+        EXPECT_EQ(px.width, Textures::Info(id).width) << Textures::Info(id).name;
+        EXPECT_EQ(px.height, Textures::Info(id).height) << Textures::Info(id).name;
+        EXPECT_EQ(px.ColorAt(0, 0), (Color{1, 0, 1, 1})) << Textures::Info(id).name;
+    }
+    for (TextureId id : good)
+        EXPECT_EQ(Textures::Pixels(id).rgba, Serial(id).rgba) << Textures::Info(id).name;
+    EXPECT_EQ(log.Count("cannot decode"), 4);  // once each, not again on use
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-// PNG decoding/encoding through SDL2_image and text through SDL2_ttf, without a video device.
+// Text through SDL2_ttf, without a video device.
 #include "engine/backend/headless/OffscreenServices.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -135,45 +134,6 @@ bool SurfaceToImage(SDL_Surface* src, Image& out, std::string& error) {
     SDL_FreeSurface(rgba);
     return true;
 }
-
-class SdlImageCodec final : public ImageCodec {
-  public:
-    SdlImageCodec() { IMG_Init(IMG_INIT_PNG); }
-    ~SdlImageCodec() override { IMG_Quit(); }
-
-    bool Decode(const std::filesystem::path& path, Image& out, std::string& error) override {
-        SDL_Surface* s = IMG_Load(path.string().c_str());
-        if (!s) {
-            error = IMG_GetError();
-            return false;
-        }
-        const bool ok = SurfaceToImage(s, out, error);
-        SDL_FreeSurface(s);
-        return ok;
-    }
-
-    bool WritePng(const std::filesystem::path& path, const Image& image,
-                  std::string& error) override {
-        if (image.empty()) {
-            error = "the image is empty";
-            return false;
-        }
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
-            image.width * 4, SDL_PIXELFORMAT_RGBA32);
-        if (!s) {
-            error = SDL_GetError();
-            return false;
-        }
-        const int rc = IMG_SavePNG(s, path.string().c_str());
-        SDL_FreeSurface(s);
-        if (rc != 0) {
-            error = IMG_GetError();
-            return false;
-        }
-        return true;
-    }
-};
 
 class SdlFontService final : public FontService {
   public:
@@ -351,10 +311,6 @@ class SdlFontService final : public FontService {
 };
 
 }  // namespace
-
-std::shared_ptr<ImageCodec> MakeSdlImageCodec() {
-    return std::make_shared<SdlImageCodec>();
-}
 
 std::shared_ptr<FontService> MakeSdlFontService() {
     return std::make_shared<SdlFontService>();

@@ -1,15 +1,13 @@
-// SDL2_image and SDL2_ttf used as plain libraries (no display): the image codec and the font
-// service that both back-ends install.
+// SDL2_ttf used as a plain library (no display): the font service that both desktop back-ends
+// install (the image codec beside it is PngCodec).
 #pragma once
 
 #include <memory>
 
-#include "engine/render/Image.h"
 #include "engine/render/Text.h"
 
 namespace engine {
 
-std::shared_ptr<ImageCodec> MakeSdlImageCodec();
 // Comfortaa Bold from fonts-comfortaa (else DejaVu Sans); without a font file text is measured by
 // estimate and not drawn.
 std::shared_ptr<FontService> MakeSdlFontService();

@@ -2,6 +2,7 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/headless/OffscreenServices.h"
+#include "engine/backend/headless/PngCodec.h"
 #include "engine/core/Log.h"
 #if PW_HAVE_SDL
 #include "engine/backend/sdl/SdlBackend.h"
@@ -10,7 +11,7 @@
 namespace engine {
 
 void InstallOffscreenServices() {
-    if (!ImageIO::codec()) ImageIO::SetCodec(MakeSdlImageCodec());
+    if (!ImageIO::codec()) ImageIO::SetCodec(MakePngCodec());
     if (!FontService::current()) FontService::Install(MakeSdlFontService());
 }
 

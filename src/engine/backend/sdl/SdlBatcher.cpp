@@ -61,6 +61,7 @@ SdlBatcher::FrameStats SdlBatcher::Draw(const DrawList& list, const Target& targ
         ReleaseTextures();
         epoch_ = Textures::epoch();
     }
+    DecodeNewTextures(list);
     list_ = &list;
     target_ = target;
     record_ = target.frame == nullptr ? record : nullptr;
@@ -107,6 +108,18 @@ SdlBatcher::FrameStats SdlBatcher::Draw(const DrawList& list, const Target& targ
     list_ = nullptr;
     record_ = nullptr;
     return stats_;
+}
+
+void SdlBatcher::DecodeNewTextures(const DrawList& list) {
+    newTextures_.clear();
+    TextureId last = Textures::kWhite;  // built in: never a file to decode
+    for (const engine::DrawCommand& c : list.commands()) {
+        if (c.kind != CommandKind::Quad || c.texture == last) continue;
+        last = c.texture;
+        const auto it = textures_.find(c.texture);
+        if (it == textures_.end() || !it->second.texture) newTextures_.push_back(c.texture);
+    }
+    if (!newTextures_.empty()) Textures::DecodeAhead(newTextures_);
 }
 
 SdlBatcher::Tex& SdlBatcher::TextureOf(TextureId id) {

@@ -76,6 +76,9 @@ class SdlBatcher {
     // Screen pixels (bottom-left origin, list size) to target pixels (top-left, view size).
     SDL_FPoint Map(Vector2 s) const { return {s.x * sx_, targetH_ - s.y * sy_}; }
     Tex& TextureOf(TextureId id);
+    // Decodes the file textures the list draws that have no upload yet, several at once, so the
+    // uploads that follow find their pixels ready.
+    void DecodeNewTextures(const DrawList& list);
     void Flush();
     void BindFrame();
     // Selects the list's clip `clip` (< 0: none), within the mask pass's rectangle while one
@@ -106,6 +109,7 @@ class SdlBatcher {
     SDL_Renderer* renderer_;
     SDL_BlendMode keepInside_{}, keepOutside_{}, premultiplied_{};
     std::unordered_map<TextureId, Tex> textures_;
+    std::vector<TextureId> newTextures_;  // this frame's textures without an upload
     std::uint32_t epoch_ = 0;
     std::unordered_map<std::string, Text> texts_;
     int frameNo_ = 0;
