@@ -270,20 +270,34 @@ void Textures::DecodeAhead(std::span<const TextureId> ids) {
         jobs.push_back({e, {}, {}, false});
     }
     ImageCodec* codec = ImageIO::codec();
-    const unsigned hardware = std::max(std::thread::hardware_concurrency(), 1u);
-    const unsigned threads =
-        std::min({hardware, kMaxDecodeThreads, static_cast<unsigned>(jobs.size())});
-    if (!codec || !codec->decodesInParallel() || threads < 2) {
+    // A codec that is not safe on several threads (the browser's, built without threads) never
+    // meets one.
+    const bool parallel = codec && codec->decodesInParallel() && jobs.size() > 1;
+    const unsigned threads = parallel
+                                 ? std::min({std::max(std::thread::hardware_concurrency(), 1u),
+                                             kMaxDecodeThreads, static_cast<unsigned>(jobs.size())})
+                                 : 1;
+    if (threads < 2) {
         for (DecodeJob& j : jobs)
             DecodeNow(*j.entry);
         return;
     }
+    // Biggest files first, so that the longest decode does not start last and finish alone.
+    std::vector<size_t> order(jobs.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto pixels = [&](size_t i) {
+        const TextureInfo& info = jobs[i].entry->info;
+        return static_cast<long long>(info.width) * info.height;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return pixels(a) > pixels(b); });
     // The table is not touched until every worker has finished: the workers read the entries'
     // paths and write only their own job.
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
-            DecodeJob& j = jobs[i];
+        for (size_t n; (n = next.fetch_add(1)) < order.size();) {
+            DecodeJob& j = jobs[order[n]];
             try {
                 j.ok = codec->Decode(j.entry->info.path, j.image, j.error);
             } catch (const std::exception& ex) {
