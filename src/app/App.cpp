@@ -29,6 +29,7 @@
 #include "game/ui/LocalizationSetup.h"
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace app {
@@ -61,10 +62,37 @@ struct Session {
     int frameLimit = -1;
     int framesRun = 0;
     bool paused = false;
+    bool firstFrameStepped = false;
     int status = 0;
 
     ~Session() {
         if (backend) engine::DisconnectBackend();  // the hooks must not outlive the back-end
+    }
+
+    // Loads the scene and what drives the run; error text on failure. With `firstFrame` (a
+    // loading thread beside the opening window) it also steps the first frame and decodes its
+    // pictures, so the window only has to draw it.
+    std::string Load(const std::filesystem::path& scene, bool firstFrame) {
+        engine::LoadedScene loaded = engine::LoadSceneFromFile(scene);
+        if (!loaded.ok()) return loaded.error;
+        const Options& o = options;
+        autoplay = o.autoplay ? StartAutoplay() : nullptr;
+        if (o.monkeySeed >= 0 && o.skill >= 0)
+            simulated = StartSimulatedPlayer(static_cast<std::uint32_t>(o.monkeySeed), o.skill, 0);
+        else if (o.monkeySeed >= 0)
+            monkey = StartMonkey(static_cast<std::uint32_t>(o.monkeySeed));
+        if (autoplay) autoplay->stopBefore = o.autoplayUntil;
+        render = std::make_unique<engine::RenderSystem>(*world);
+        if (!o.screenshotDir.empty())
+            shots =
+                std::make_unique<engine::ScreenshotWriter>(o.screenshotDir, o.screenshotInterval);
+        if (firstFrame) {
+            world->Step();
+            for (const engine::DrawCommand& c : render->drawList().commands())
+                if (c.kind == engine::CommandKind::Quad) engine::Textures::Pixels(c.texture);
+            firstFrameStepped = true;
+        }
+        return {};
     }
 
     // One frame; false when the run is over (frame limit, the window closing, Application::Quit).
@@ -89,7 +117,10 @@ struct Session {
         if (ev.focusGained && !paused) world->SendApplicationFocus(true);
         for (const std::string& key : ev.keysPressed)
             HandleServiceKey(key);
-        world->Step();
+        if (firstFrameStepped)
+            firstFrameStepped = false;  // the loading thread stepped it
+        else
+            world->Step();
         // A preference changed in this frame reaches storage now (in the browser, IndexedDB
         // through the file hook), not only at quit: a killed run or a closed tab keeps it.
         engine::Prefs::WriteChanges();
@@ -210,7 +241,10 @@ int Main(int argc, char** argv) {
                           engine::Application::version() + ", data folder " +
                           engine::DataFolder::Path().string());
 
-    session->backend = engine::CreateBackend(o.headless, o.width, o.height);
+    // A window opens on this thread while the game loads on another: most of a window's start
+    // is the GL driver setting up and waiting on the display server, and loading needs neither.
+    const bool loadBesideWindow = !o.headless && engine::ThreadsAvailable();
+    session->backend = engine::CreateBackend(o.headless, o.width, o.height, !loadBesideWindow);
     if (!session->backend) {
         std::cerr << "puzzlewink: cannot open a window (see the log above); "
                      "--headless runs without one\n";
@@ -225,22 +259,24 @@ int Main(int argc, char** argv) {
     engine::ConnectBackend(backend, world);
     std::filesystem::path scene =
         ResolveScene(o.autoplay && o.scene.empty() ? "scenes/Game.json" : o.scene);
-    engine::LoadedScene loaded = engine::LoadSceneFromFile(scene);
-    if (!loaded.ok()) {
-        std::cerr << "puzzlewink: cannot load scene: " << loaded.error << "\n";
+    std::string loadError;
+    if (loadBesideWindow) {
+        auto loading = std::async(std::launch::async,
+                                  [&] { return session->Load(scene, /*firstFrame=*/true); });
+        const bool opened = backend.Open();
+        loadError = loading.get();
+        if (!opened) {
+            std::cerr << "puzzlewink: cannot open a window (see the log above); "
+                         "--headless runs without one\n";
+            return 1;
+        }
+    } else {
+        loadError = session->Load(scene, /*firstFrame=*/false);
+    }
+    if (!loadError.empty()) {
+        std::cerr << "puzzlewink: cannot load scene: " << loadError << "\n";
         return 1;
     }
-    session->autoplay = o.autoplay ? StartAutoplay() : nullptr;
-    if (o.monkeySeed >= 0 && o.skill >= 0)
-        session->simulated =
-            StartSimulatedPlayer(static_cast<std::uint32_t>(o.monkeySeed), o.skill, 0);
-    else if (o.monkeySeed >= 0)
-        session->monkey = StartMonkey(static_cast<std::uint32_t>(o.monkeySeed));
-    if (session->autoplay) session->autoplay->stopBefore = o.autoplayUntil;
-    session->render = std::make_unique<engine::RenderSystem>(world);
-    if (!o.screenshotDir.empty())
-        session->shots =
-            std::make_unique<engine::ScreenshotWriter>(o.screenshotDir, o.screenshotInterval);
     // Without a frame limit a headless run would never end: one minute of game is the default.
     // Autoplay ends the run itself (every level has a time limit).
     session->frameLimit = o.frames >= 0 ? o.frames : (o.headless && !o.autoplay ? 3600 : -1);

@@ -3,14 +3,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessInfo.h"
 #include "engine/core/World.h"
+#include "engine/storage/Files.h"
 
 namespace engine {
 namespace {
@@ -44,11 +43,12 @@ std::filesystem::path Find(const std::string& name, std::initializer_list<const 
     return {};
 }
 
+// One sized read (start-up reads every sound and table this way).
 bool ReadBytes(const std::filesystem::path& file, std::vector<unsigned char>& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    FileValue<Bytes> read = ReadFileBytes(file);
+    if (!read.ok()) return false;
+    out = std::move(read.value);
+    return true;
 }
 
 std::shared_ptr<TextAsset> ReadText(const std::string& name) {

@@ -95,6 +95,12 @@ class Backend {
     virtual bool paintsSplash() const { return false; }
     virtual double splashSeconds() const { return 0; }
 
+    // Opens what start-up waits for longest, the desktop's window and its GL renderer, on a
+    // back-end made by CreateBackend(..., false); false (error logged) when it cannot. Nothing
+    // else in the back-end needs it, and it touches neither the world nor Screen, so the game can
+    // load on another thread meanwhile (PollEvents then brings Screen to the window's view).
+    virtual bool Open() { return true; }
+
     // --- driving frames ------------------------------------------------------------------------
     // Runs `frame` until it returns false, then `finish` once. Desktop and off-screen back-ends
     // loop here; a browser back-end returns at once and calls `frame` from its animation
@@ -107,7 +113,10 @@ class Backend {
 
 // The off-screen back-end, or the platform's window (SDL2 on the desktop, the page's canvas in
 // a browser). Null with an error in the log when the window cannot be opened or is not built in.
-std::unique_ptr<Backend> CreateBackend(bool headless, int width = 540, int height = 960);
+// With `open` false the window is left for Backend::Open, and Screen already holds the view a
+// window of that size will have.
+std::unique_ptr<Backend> CreateBackend(bool headless, int width = 540, int height = 960,
+                                       bool open = true);
 
 // Connects the back-end's services to the engine for `world`: the audio output, the vibration
 // device, the URL opener, the file-change hook and the pack fetcher. The back-end must outlive the

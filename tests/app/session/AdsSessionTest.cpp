@@ -1,5 +1,7 @@
 // Advertisements in the assembled game with the default settings: they become ready, they pay
 // for hints and the daily reward, and they stand above everything while they are up.
+#include <cmath>
+
 #include "PlayerSession.h"
 
 #include "engine/core/World.h"
@@ -12,8 +14,10 @@ namespace {
 using AdsSession = PlayerSessionTest;
 
 bool IsAdColour(engine::Color c) {
-    // The ad's dark backdrop or its blue body.
-    return (c.r < 0.1f && c.g < 0.1f && c.b < 0.15f) || (c.r < 0.3f && c.b > 0.75f);
+    // The ad's dark backdrop, its blue body, or its white lettering over the backdrop (a neutral
+    // grey at the letters' smoothed edges); the HUD underneath is warm cream and brown.
+    const bool neutralGrey = std::abs(c.r - c.g) < 0.03f && c.b - c.r > -0.01f && c.b - c.r < 0.04f;
+    return (c.r < 0.1f && c.g < 0.1f && c.b < 0.15f) || (c.r < 0.3f && c.b > 0.75f) || neutralGrey;
 }
 
 TEST_F(AdsSession, RewardedVideoAndInterstitialBecomeReadySoonAfterStart) {

@@ -219,22 +219,41 @@ class SdlFontService final : public FontService {
         TTF_Font* font = nullptr;
         if (cyrillic) {
             for (const char* path : kCyrillicFontPaths)
-                if ((font = TTF_OpenFont(path, size))) break;
+                if ((font = OpenFromMemory(FileBytes(path), size))) break;
         } else if (ascent > 0) {
-            const std::vector<unsigned char>& bytes = TallFontFile(ascent);
-            font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())),
-                                  1, size);
+            font = OpenFromMemory(TallFontFile(ascent), size);
         } else {
             for (const char* path : kFontPaths)
-                if ((font = TTF_OpenFont(path, size))) break;
+                if ((font = OpenFromMemory(FileBytes(path), size))) break;
         }
         if (!font && !cyrillic && !warnedFont_) {
             warnedFont_ = true;
             Log::Warning(std::string("[Text] cannot open the font ") + kFontPaths[0] + " (" +
                          TTF_GetError() + "); install fonts-comfortaa. Text is not drawn");
         }
+        // Unhinted outlines: the grid-fitting programs in the font cost a third of the start-up's
+        // text measuring, and at the sizes the game draws its letters look the same without.
+        if (font) TTF_SetFontHinting(font, TTF_HINTING_NONE);
         fonts_[key] = font;
         return font;
+    }
+
+    // A font file's bytes, read once (empty when it cannot be read): every size opens from
+    // memory, since FreeType reads a file through SDL's streams in many small reads and each size
+    // would read it again.
+    const std::vector<unsigned char>& FileBytes(const char* path) {
+        auto [it, added] = files_.try_emplace(path);
+        if (added) {
+            std::ifstream in(path, std::ios::binary);
+            if (in) it->second.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        return it->second;
+    }
+
+    static TTF_Font* OpenFromMemory(const std::vector<unsigned char>& bytes, int size) {
+        if (bytes.empty()) return nullptr;
+        return TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
+                              size);
     }
 
     // 0 when the game's font's own ascent covers every letter of `utf8`; else the ascent in font
@@ -266,16 +285,15 @@ class SdlFontService final : public FontService {
         if (unitFontTried_) return unitFont_;
         unitFontTried_ = true;
         for (const char* path : kFontPaths) {
-            std::ifstream in(path, std::ios::binary);
-            if (!in) continue;
-            fontFile_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            const size_t head = FindTable(fontFile_, "head");
-            unitsPerEm_ = head ? ReadU16(fontFile_, head + 18) : 0;
+            const std::vector<unsigned char>& bytes = FileBytes(path);
+            const size_t head = FindTable(bytes, "head");
+            unitsPerEm_ = head ? ReadU16(bytes, head + 18) : 0;
             if (unitsPerEm_ < 16 || unitsPerEm_ > 16384) continue;
-            unitFont_ = TTF_OpenFontRW(
-                SDL_RWFromConstMem(fontFile_.data(), static_cast<int>(fontFile_.size())), 1,
-                unitsPerEm_);
-            if (unitFont_) break;
+            unitFont_ = OpenFromMemory(bytes, unitsPerEm_);
+            if (unitFont_) {
+                fontFile_ = &bytes;
+                break;
+            }
         }
         if (unitFont_) unitAscent_ = TTF_FontAscent(unitFont_);
         return unitFont_;
@@ -285,7 +303,7 @@ class SdlFontService final : public FontService {
     const std::vector<unsigned char>& TallFontFile(int ascent) {
         auto it = tallFiles_.find(ascent);
         if (it == tallFiles_.end())
-            it = tallFiles_.emplace(ascent, WithAscent(fontFile_, ascent)).first;
+            it = tallFiles_.emplace(ascent, WithAscent(*fontFile_, ascent)).first;
         return it->second;
     }
 
@@ -301,13 +319,15 @@ class SdlFontService final : public FontService {
     bool ready_ = false;
     bool warnedFont_ = false, warnedRender_ = false;
     std::map<Key, TTF_Font*> fonts_;
+    std::map<std::string, std::vector<unsigned char>, std::less<>>
+        files_;  // by path; fonts read these
     // Glyph heights for the stacked letters' line spacing.
     bool unitFontTried_ = false;
     TTF_Font* unitFont_ = nullptr;
     int unitsPerEm_ = 0, unitAscent_ = 0;
-    std::vector<unsigned char> fontFile_;
-    std::map<int, std::vector<unsigned char>> tallFiles_;  // by ascent; fonts read from these
-    std::unordered_map<std::uint32_t, int> glyphTops_;     // code point -> top, font units
+    const std::vector<unsigned char>* fontFile_ = nullptr;  // the unit font's file, in files_
+    std::map<int, std::vector<unsigned char>> tallFiles_;   // by ascent; fonts read from these
+    std::unordered_map<std::uint32_t, int> glyphTops_;      // code point -> top, font units
 };
 
 }  // namespace

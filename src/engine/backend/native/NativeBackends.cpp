@@ -15,10 +15,11 @@ void InstallOffscreenServices() {
     if (!FontService::current()) FontService::Install(MakeSdlFontService());
 }
 
-std::unique_ptr<Backend> CreateBackend(bool headless, int width, int height) {
+std::unique_ptr<Backend> CreateBackend(bool headless, int width, int height, bool open) {
     InstallOffscreenServices();
     if (headless) return std::make_unique<HeadlessBackend>(width, height);
 #if PW_HAVE_SDL
+    if (!open) return SdlBackend::Create(width, height);
     return SdlBackend::Open(width, height);
 #else
     Log::Error("this build has no window back-end (SDL2 was not found): run with --headless");

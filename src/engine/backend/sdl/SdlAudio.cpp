@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -32,6 +34,23 @@ extern "C" void AlsaToLog(const char* file, int line, const char* function, int 
               (err != 0 ? std::string(" (error ") + std::to_string(err) + ")" : ""));
 }
 
+struct WindowGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int opening = 0;  // windows being opened now
+};
+
+WindowGate& Gate() {
+    static WindowGate gate;
+    return gate;
+}
+
+void WaitWhileAWindowOpens() {
+    WindowGate& g = Gate();
+    std::unique_lock lock(g.mutex);
+    g.changed.wait(lock, [&] { return g.opening == 0; });
+}
+
 void RouteAlsaMessagesToLog() {
     static bool done = false;
     if (done) return;
@@ -51,12 +70,22 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
     std::unique_ptr<SdlAudio> a(new SdlAudio());
     a->opener_ = SDL_CreateThread(
         [](void* self) {
+            WaitWhileAWindowOpens();
             static_cast<SdlAudio*>(self)->OpenDevice();
             return 0;
         },
         "pw-audio-open", a.get());
     if (!a->opener_) a->OpenDevice();  // no thread: open it here
     return a;
+}
+
+void SdlAudio::WindowOpening(bool opening) {
+    WindowGate& g = Gate();
+    {
+        std::lock_guard lock(g.mutex);
+        g.opening = std::max(0, g.opening + (opening ? 1 : -1));
+    }
+    g.changed.notify_all();
 }
 
 void SdlAudio::OpenDevice() {

@@ -30,6 +30,9 @@ class SdlAudio final : public AudioOutput {
     static std::unique_ptr<SdlAudio> Open();
     // Waits until the device is open or known to be missing; true when it is open.
     bool WaitUntilOpened();
+    // SDL keeps its hints and subsystem counts unguarded, so the opening thread holds off while
+    // a window is being opened on the main thread (SdlBackend says when one starts and ends).
+    static void WindowOpening(bool opening);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;

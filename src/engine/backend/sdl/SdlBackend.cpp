@@ -81,7 +81,42 @@ bool SdlBackend::OpenUrl(const std::string& url, std::string& error) {
 }
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
+    std::unique_ptr<SdlBackend> b = Create(width, height);
+    if (!b->Open()) return nullptr;  // the destructor closes what was opened
+    b->UpdateView();                 // nothing loads beside it: Screen takes the view now
+    return b;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height) {
     std::unique_ptr<SdlBackend> b(new SdlBackend());
+    b->requestedW_ = std::max(width, kMinWidth);
+    b->requestedH_ = std::max(height, kMinHeight);
+    // The view of a window of that size (a high-density screen's drawable corrects it once the
+    // window is open).
+    b->view_ = FitView(b->requestedW_, b->requestedH_);
+    b->viewW_ = b->view_.w;
+    b->viewH_ = b->view_.h;
+    Screen::SetSize(b->viewW_, b->viewH_);
+    // The sound device opens once the window is up: the two would race in SDL's set-up.
+    SdlAudio::WindowOpening(true);
+    b->holdsAudio_ = true;
+    return b;
+}
+
+bool SdlBackend::Open() {
+    const bool opened = OpenWindow();
+    ReleaseAudio();
+    return opened;
+}
+
+void SdlBackend::ReleaseAudio() {
+    if (!holdsAudio_) return;
+    holdsAudio_ = false;
+    SdlAudio::WindowOpening(false);
+}
+
+bool SdlBackend::OpenWindow() {
+    if (renderer_) return true;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         // Without a Wayland session the Wayland driver cannot work, and trying it makes the
         // Wayland library print its own error to the terminal: try the others in SDL's order.
@@ -90,9 +125,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             Log::Error(std::string("cannot open a window (SDL video): ") + SDL_GetError() +
                        "; run with --headless where there is no display");
-            return nullptr;
+            return false;
         }
-        b->ownsVideo_ = true;
+        ownsVideo_ = true;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (IsDisplaylessDriver(driver) && !AskedForDriver(driver)) {
@@ -100,52 +135,52 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height) {
                    driver +
                    "' video driver; is DISPLAY or WAYLAND_DISPLAY set?): run with --headless "
                    "to play without a window");
-        return nullptr;  // the destructor closes what was opened
+        return false;  // the destructor closes what was opened
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    b->window_ = SDL_CreateWindow(Application::productName().c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, std::max(width, kMinWidth),
-                                  std::max(height, kMinHeight),
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!b->window_) {
+    window_ = SDL_CreateWindow(Application::productName().c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, requestedW_, requestedH_,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
         Log::Error(std::string("cannot create the window: ") + SDL_GetError());
-        return nullptr;
+        return false;
     }
-    SDL_SetWindowMinimumSize(b->window_, kMinWidth, kMinHeight);
-    b->SetIcon();
-    b->renderer_ = SDL_CreateRenderer(
-        b->window_, -1,
+    SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+    SetIcon();
+    renderer_ = SDL_CreateRenderer(
+        window_, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!b->renderer_) {
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
         Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
-        return nullptr;
+        return false;
     }
     if (const char* file = std::getenv("PW_WINDOW_QUADS_FILE"); file && *file) {
-        b->quadsFile_ = file;
-        b->recordQuads_ = true;
+        quadsFile_ = file;
+        recordQuads_ = true;
     }
-    b->batcher_ = std::make_unique<SdlBatcher>(b->renderer_);
-    const SdlBatcher& g = *b->batcher_;
-    b->UpdateView();
-    b->EnsureTargets();
+    batcher_ = std::make_unique<SdlBatcher>(renderer_);
+    const SdlBatcher& g = *batcher_;
+    UpdateView(false);
+    EnsureTargets();
     // Renderers without custom blending (the software renderer) cannot apply masks on the GPU.
     SDL_Texture* probe =
-        SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 1, 1);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 1, 1);
     const bool customBlending = probe && SDL_SetTextureBlendMode(probe, g.keepInside()) == 0 &&
                                 SDL_SetTextureBlendMode(probe, g.premultiplied()) == 0;
     if (probe) SDL_DestroyTexture(probe);
     if (!customBlending) {
-        b->softwareFrames_ = true;
+        softwareFrames_ = true;
         SDL_RendererInfo info{};
-        SDL_GetRendererInfo(b->renderer_, &info);
+        SDL_GetRendererInfo(renderer_, &info);
         Log::Info(std::string("[Backend] renderer ") + (info.name ? info.name : "?") +
                   " lacks custom blending: frames are drawn on the CPU");
     }
-    return b;
+    return true;
 }
 
 SdlBackend::~SdlBackend() {
+    ReleaseAudio();
     const long long measured = stats_.framesDrawn + stats_.framesSkipped - kWarmupFrames;
     if (measured > 0 && cpuAtWarmup_ >= 0) {
         const double msPerFrame = (ProcessCpuSeconds() - cpuAtWarmup_) * 1000.0 / measured;
@@ -221,7 +256,7 @@ void SdlBackend::ToggleFullscreen() {
     UpdateView();
 }
 
-void SdlBackend::UpdateView() {
+void SdlBackend::UpdateView(bool publish) {
     int dw = 1, dh = 1, ww = 1, wh = 1;
     SDL_GetRendererOutputSize(renderer_, &dw, &dh);
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -229,7 +264,7 @@ void SdlBackend::UpdateView() {
     view_ = FitView(dw, dh);
     viewW_ = view_.w;
     viewH_ = view_.h;
-    Screen::SetSize(viewW_, viewH_);
+    if (publish) Screen::SetSize(viewW_, viewH_);
 }
 
 void SdlBackend::EnsureTargets() {

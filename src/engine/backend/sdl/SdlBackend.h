@@ -25,6 +25,10 @@ class SdlBackend final : public Backend {
     // names them: without a display the player gets a message pointing to --headless instead
     // of a game running where nobody can see it.
     static std::unique_ptr<SdlBackend> Open(int width, int height);
+    // The back-end without its window yet (Open() makes it): Screen holds the view the window
+    // will have, and the clock, the sound and the link opener already work.
+    static std::unique_ptr<SdlBackend> Create(int width, int height);
+    bool Open() override;
     ~SdlBackend() override;
 
     bool headless() const override { return false; }
@@ -68,7 +72,11 @@ class SdlBackend final : public Backend {
   private:
     SdlBackend() = default;
 
-    void UpdateView();
+    // Reads the view from the window; `publish` also hands it to Screen (not while Open runs
+    // beside a loading thread: PollEvents does it then).
+    void UpdateView(bool publish = true);
+    bool OpenWindow();
+    void ReleaseAudio();  // lets the sound device open (see SdlAudio::WindowOpening)
     void EnsureTargets();
     bool EnsureOffscreen();
     void SetIcon();
@@ -81,6 +89,8 @@ class SdlBackend final : public Backend {
     // Window points to view pixels, bottom-left origin; false when outside the view.
     bool ToView(int x, int y, float& vx, float& vy) const;
 
+    int requestedW_ = 0, requestedH_ = 0;  // window points asked for
+    bool holdsAudio_ = false;              // the sound device waits for the window
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool ownsVideo_ = false;

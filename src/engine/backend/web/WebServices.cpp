@@ -237,7 +237,7 @@ void InstallOffscreenServices() {
     if (!FontService::current()) FontService::Install(MakeWebFontService());
 }
 
-std::unique_ptr<Backend> CreateBackend(bool headless, int width, int height) {
+std::unique_ptr<Backend> CreateBackend(bool headless, int width, int height, bool /*open*/) {
     InstallOffscreenServices();
     InstallWebUpperCaser();
     if (headless) return std::make_unique<HeadlessBackend>(width, height);
