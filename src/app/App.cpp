@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/ContactSheet.h"
@@ -22,6 +23,7 @@
 #include "engine/core/World.h"
 #include "engine/input/PointerRouter.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/serialize/Dump.h"
 #include "engine/serialize/SceneLoader.h"
 #include "engine/storage/DataFolder.h"
@@ -88,8 +90,10 @@ struct Session {
                 std::make_unique<engine::ScreenshotWriter>(o.screenshotDir, o.screenshotInterval);
         if (firstFrame) {
             world->Step();
+            std::vector<engine::TextureId> pictures;
             for (const engine::DrawCommand& c : render->drawList().commands())
-                if (c.kind == engine::CommandKind::Quad) engine::Textures::Pixels(c.texture);
+                if (c.kind == engine::CommandKind::Quad) pictures.push_back(c.texture);
+            engine::Textures::DecodeAhead(pictures);
             firstFrameStepped = true;
         }
         return {};
