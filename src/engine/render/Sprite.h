@@ -66,10 +66,6 @@ class Textures {
     // Changes whenever the table is cleared (ids are then reused): back-ends drop their caches.
     static std::uint32_t epoch();
 
-    // Drops the placeholders of sprites that were missing, so the next lookup tries their files
-    // again (content that arrives later, such as a downloaded pack).
-    static void ForgetMissing();
-
     static void Reset();
 };
 

@@ -7,15 +7,15 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/storage/Files.h"
+#include "../storage/TempFolder.h"
 
 namespace engine {
 namespace {
 
 TEST(PngEncoderTest, DecodesBackToTheSamePixels) {
     InstallOffscreenServices();
-    const auto dir = std::filesystem::path(testing::TempDir()) / "pw-png-encoder";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    engine::testing::TempFolder tmp;
+    const std::filesystem::path& dir = tmp.path();
     struct Case {
         int width, height;
     };
