@@ -1,6 +1,8 @@
 // Draw list construction and mask coverage tests.
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void DrawList::Clear() {
@@ -84,6 +86,24 @@ std::int32_t DrawList::AddMaskGroup(std::span<const MaskRegion> regions) {
 std::int32_t DrawList::AddClip(Rect screenPixels) {
     clips_.push_back(screenPixels);
     return static_cast<std::int32_t>(clips_.size() - 1);
+}
+
+size_t DrawList::FirstVisible() const {
+    for (size_t i = commands_.size(); i-- > 0;) {
+        const DrawCommand& c = commands_[i];
+        // Only a flat colour is known to be opaque everywhere without reading its pixels.
+        if (c.kind != CommandKind::Quad || c.texture != Textures::kWhite || c.tint.a < 1.0f ||
+            c.mask != MaskInteraction::None || c.clip >= 0)
+            continue;
+        const Affine2 t = ToScreen(c);
+        if (t.b != 0 || t.c != 0) continue;  // turned or sheared: its corners leave gaps
+        const float x0 = std::min(t.tx, t.tx + t.a), x1 = std::max(t.tx, t.tx + t.a);
+        const float y0 = std::min(t.ty, t.ty + t.d), y1 = std::max(t.ty, t.ty + t.d);
+        if (x0 <= 0 && y0 <= 0 && x1 >= static_cast<float>(width_) &&
+            y1 >= static_cast<float>(height_))
+            return i;
+    }
+    return 0;
 }
 
 bool DrawList::PassesMask(const DrawCommand& c, Vector2 screenPixel) const {

@@ -125,6 +125,11 @@ class DrawList {
     const std::vector<MaskGroup>& maskGroups() const { return maskGroups_; }
     const std::vector<Rect>& clips() const { return clips_; }
 
+    // Where drawing may start: commands before the last opaque fill that covers the whole
+    // screen (a splash or a full-screen panel over the game beneath it) cannot show, so their
+    // quads are neither drawn nor uploaded. 0 when there is no such fill.
+    size_t FirstVisible() const;
+
     // Whether the command is visible at a screen point as far as its mask says (true for
     // unmasked commands). The software raster and tests use this; GPU back-ends do the same
     // test with stencil-like passes.

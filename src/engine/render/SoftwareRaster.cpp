@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -246,12 +247,14 @@ void SoftwareRaster::Draw(const DrawList& list, Image& target) {
     target = Image::Filled(std::max(list.width(), 1), std::max(list.height(), 1),
                            {bg.r, bg.g, bg.b, 1.0f});
     // Sprites not decoded yet decode together rather than one by one as the loop meets them.
+    const std::span<const DrawCommand> shown =
+        std::span(list.commands()).subspan(list.FirstVisible());
     textures_.clear();
-    for (const DrawCommand& c : list.commands())
+    for (const DrawCommand& c : shown)
         if (c.kind == CommandKind::Quad && (textures_.empty() || textures_.back() != c.texture))
             textures_.push_back(c.texture);
     Textures::DecodeAhead(textures_);
-    for (const DrawCommand& c : list.commands()) {
+    for (const DrawCommand& c : shown) {
         switch (c.kind) {
             case CommandKind::Quad:
                 DrawQuad(list, c, target);

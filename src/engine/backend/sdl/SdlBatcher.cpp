@@ -61,6 +61,7 @@ SdlBatcher::FrameStats SdlBatcher::Draw(const DrawList& list, const Target& targ
         ReleaseTextures();
         epoch_ = Textures::epoch();
     }
+    firstVisible_ = list.FirstVisible();
     DecodeNewTextures(list);
     list_ = &list;
     target_ = target;
@@ -87,7 +88,7 @@ SdlBatcher::FrameStats SdlBatcher::Draw(const DrawList& list, const Target& targ
 
     const auto& cmds = list.commands();
     const bool canMask = target.mask && target.scratch;
-    for (std::size_t i = 0; i < cmds.size();) {
+    for (std::size_t i = firstVisible_; i < cmds.size();) {
         const engine::DrawCommand& c = cmds[i];
         // Without the scratch and mask textures (they could not be made) a masked run is drawn
         // as it is.
@@ -113,7 +114,9 @@ SdlBatcher::FrameStats SdlBatcher::Draw(const DrawList& list, const Target& targ
 void SdlBatcher::DecodeNewTextures(const DrawList& list) {
     newTextures_.clear();
     TextureId last = Textures::kWhite;  // built in: never a file to decode
-    for (const engine::DrawCommand& c : list.commands()) {
+    const auto& cmds = list.commands();
+    for (std::size_t i = firstVisible_; i < cmds.size(); ++i) {
+        const engine::DrawCommand& c = cmds[i];
         if (c.kind != CommandKind::Quad || c.texture == last) continue;
         last = c.texture;
         const auto it = textures_.find(c.texture);

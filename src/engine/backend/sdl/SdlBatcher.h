@@ -110,6 +110,7 @@ class SdlBatcher {
     SDL_BlendMode keepInside_{}, keepOutside_{}, premultiplied_{};
     std::unordered_map<TextureId, Tex> textures_;
     std::vector<TextureId> newTextures_;  // this frame's textures without an upload
+    std::size_t firstVisible_ = 0;        // the frame's commands before this are covered
     std::uint32_t epoch_ = 0;
     std::unordered_map<std::string, Text> texts_;
     int frameNo_ = 0;

@@ -216,6 +216,38 @@ TEST_F(SdlWindowTest, DrawsStraightToTheWindowAndUploadsTexturesOnlyWhenChanged)
     EXPECT_EQ(changed.ColorAt(changed.width / 2, changed.height / 2), (Color{0, 1, 0, 1}));
 }
 
+// A splash or panel that covers the whole view hides the game beneath it: what is under it is
+// neither drawn nor uploaded until it lets the game show through.
+TEST_F(SdlWindowTest, AnOpaqueFillOverTheWholeViewSkipsWhatIsUnderIt) {
+    const TextureId hidden = SpriteRegistry::Get("test/flat")->texture;
+    auto frame = [&](float coverAlpha) {
+        DrawList list;
+        list.SetView(backend->width(), backend->height(), Affine2{}, Color::black());
+        list.PushQuad(hidden, Affine2::Scale(50, 50), {0, 0, 2, 2}, Color::white(),
+                      DrawSpace::Screen);
+        list.PushQuad(Textures::kWhite,
+                      Affine2::Scale(static_cast<float>(backend->width()),
+                                     static_cast<float>(backend->height())),
+                      {0, 0, 1, 1}, Color(0, 0, 1, coverAlpha), DrawSpace::Screen);
+        backend->Draw(list);
+        return Shot();
+    };
+    frame(1.0f);  // uploads the fill's own white texture
+    const long long before = backend->stats().uploads;
+    const Image covered = frame(1.0f);
+    EXPECT_EQ(backend->stats().lastQuads, 1);
+    EXPECT_EQ(backend->stats().uploads, before) << "the covered sprite was uploaded";
+    EXPECT_EQ(covered.ColorAt(10, covered.height - 10), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(covered.ColorAt(covered.width / 2, covered.height / 2), (Color{0, 0, 1, 1}));
+
+    const Image through = frame(0.5f);
+    EXPECT_EQ(backend->stats().lastQuads, 2);
+    EXPECT_EQ(backend->stats().uploads, before + 1);
+    // The sprite (white, bottom left) now shows through the half-clear blue.
+    const Color under = through.ColorAt(10, through.height - 10);
+    EXPECT_GT(under.r, 0.4f) << under.r << " " << under.g << " " << under.b;
+}
+
 // Escape is the back action of the engine; F11 switches fullscreen and back.
 TEST_F(SdlWindowTest, EscapeRaisesBackAndF11TogglesFullscreen) {
     Frame();
