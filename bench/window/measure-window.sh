@@ -12,12 +12,14 @@
 # whole-process getrusage CPU (user + system, every thread, the GL driver's included).
 #
 # Start-up: the wall time from launching the game to its first present, against the floor
-# program opening the same window and presenting one frame (--startup), quickest of RUNS each.
+# program opening the same window and presenting one frame (--startup), at each size: medians of
+# STARTUP_RUNS (9) turns each.
 #
 # A last run hides the game's window (Xvfb has no window manager to minimise it: x11-map.py
 # unmaps it) and reads the process's CPU from /proc over ten seconds.
 #   bash bench/window/measure-window.sh [BUILD_DIR]     (FRAMES=720, RUNS=3 by default;
-#   WINDOW_FRAMES="magnifier" and SIZES="540x960" pick rows)
+#   WINDOW_FRAMES="magnifier" and SIZES="540x960" pick rows; WINDOW_FRAMES="" measures only
+#   the start-up and the hidden window)
 set -euo pipefail
 build=${1:-build/release}
 frames=${FRAMES:-720}
@@ -51,7 +53,7 @@ prepare() {
 
 printf '%-10s %-10s %6s %10s %14s %15s %7s\n' frame size quads masked "game ms/frame" \
     "floor ms/frame" ratio
-for frame in ${WINDOW_FRAMES:-popup level magnifier}; do
+for frame in ${WINDOW_FRAMES-popup level magnifier}; do
 for size in $sizes; do
     tmp=$(mktemp -d)
     game="" floor=""
@@ -77,25 +79,29 @@ for size in $sizes; do
 done
 done
 
-# Start-up: one Xvfb for all the runs, so only the programs' own start is timed.
-for size in ${sizes%% *}; do
+# Start-up: one Xvfb for all the runs, so only the programs' own start is timed. Game and floor
+# take turns; the median of each side counts (a start is short, and one quick or slow run says
+# little about the next).
+startup_runs=${STARTUP_RUNS:-9}
+for size in $sizes; do
     tmp=$(mktemp -d)
     xvfb-run -a -s "$screen" bash -c '
         build=$1 size=$2 runs=$3 tmp=$4
-        game="" floor=""
-        min() { awk -v a="$1" -v b="$2" "BEGIN { print (b == \"\" || a + 0 < b + 0) ? a : b }"; }
+        game=() floor=()
         for ((run = 0; run < runs; ++run)); do
             rm -rf "$tmp/data"
             t0=$(date +%s%N)
             "$build/puzzlewink" --size "$size" --frames 1 --data-dir "$tmp/data" >/dev/null 2>&1
             t1=$(grep -o "first present at [0-9]*" "$tmp/data/puzzlewink.log" | grep -o "[0-9]*$")
-            game=$(min $(( (t1 - t0) / 1000 )) "$game")
+            game+=($(( (t1 - t0) / 1000 )))
             t0=$(date +%s%N)
             t1=$("$build/pw_window_floor" --size "$size" --startup | grep -o "[0-9]*")
-            floor=$(min $(( (t1 - t0) / 1000 )) "$floor")
+            floor+=($(( (t1 - t0) / 1000 )))
         done
-        awk -v s="$size" -v g="$game" -v f="$floor" "BEGIN { printf \"start-up to the first present, %s: game %.1f ms, bare SDL2 window %.1f ms, %.2fx\\n\", s, g / 1000, f / 1000, g / f }"
-    ' measure "$build" "$size" "$runs" "$tmp"
+        median() { printf "%s\n" "$@" | sort -n | awk "{ v[NR] = \$1 } END { print v[int((NR + 1) / 2)] }"; }
+        g=$(median "${game[@]}") f=$(median "${floor[@]}")
+        awk -v s="$size" -v g="$g" -v f="$f" -v n="$runs" "BEGIN { printf \"start-up to the first present, %s: game %.1f ms, bare SDL2 window %.1f ms, %.2fx (medians of %d)\\n\", s, g / 1000, f / 1000, g / f, n }"
+    ' measure "$build" "$size" "$startup_runs" "$tmp"
     rm -rf "$tmp"
 done
 
