@@ -16,7 +16,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Port of `make web-serve` (127.0.0.1 only).
 WEB_PORT ?= 8613
 PLAY_ARGS ?=
-BENCH_ARGS ?=
+# Each benchmark five times, ours and its peer's runs shuffled together, so a ratio compares medians
+# taken side by side rather than two single runs minutes apart.
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+              --benchmark_report_aggregates_only=true
 
 deps:
 	@bash tools/install-deps.sh $(PACKAGES)

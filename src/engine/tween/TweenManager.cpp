@@ -58,8 +58,8 @@ Tween TweenManager::CreateTransform(Transform* transform, detail::TransformPrope
     using P = detail::TransformProperty;
     bool single = property == P::LocalX || property == P::LocalY || property == P::LocalZ;
     c.dims = single ? 1 : 3;
-    c.prop = property;
-    c.rotateMode = mode;
+    m.W(s).prop = property;
+    m.W(s).rotateMode = mode;
     auto& k = m.K(s);
     for (int i = 0; i < c.dims; ++i)
         k.end[i] = end[i];
@@ -76,7 +76,7 @@ Tween TweenManager::CreateShake(Transform* transform, float duration, Vector3 st
     std::uint32_t s = m.AllocTop(Kind::Shake, duration);
     auto& c = m.C(s);
     c.dims = 3;
-    c.prop = detail::TransformProperty::LocalPosition;
+    m.W(s).prop = detail::TransformProperty::LocalPosition;
     c.ease = Ease::Linear;
     auto& k = m.K(s);
     k.end[0] = strength.x;
@@ -112,14 +112,14 @@ int TweenManager::KillByTarget(const Object* target, bool complete) {
     if (!target) return 0;
     const detail::Lifeline* life = target->lifeline().get();
     Impl& m = *impl_;
-    return m.KillMatching([&m, life](std::uint32_t s) { return m.C(s).target == life; }, complete);
+    return m.KillMatching([&m, life](std::uint32_t s) { return m.W(s).target == life; }, complete);
 }
 
 int TweenManager::CompleteByTarget(const Object* target) {
     if (!target) return 0;
     const detail::Lifeline* life = target->lifeline().get();
     Impl& m = *impl_;
-    return m.CompleteMatching([&m, life](std::uint32_t s) { return m.C(s).target == life; });
+    return m.CompleteMatching([&m, life](std::uint32_t s) { return m.W(s).target == life; });
 }
 
 int TweenManager::KillById(std::string_view id, bool complete) {
@@ -140,7 +140,7 @@ int TweenManager::CountByTarget(const Object* target) const {
     if (!target) return 0;
     const detail::Lifeline* life = target->lifeline().get();
     const Impl& m = *impl_;
-    return m.CountMatching([&m, life](std::uint32_t s) { return m.C(s).target == life; });
+    return m.CountMatching([&m, life](std::uint32_t s) { return m.W(s).target == life; });
 }
 
 int TweenManager::CountById(std::string_view id) const {
@@ -175,10 +175,10 @@ bool TweenManager::IsActive(detail::TweenId id) const {
 
 bool TweenManager::IsPlaying(detail::TweenId id) const {
     const Impl& m = *impl_;
-    for (std::uint32_t s = m.Find(id); s != kNone; s = m.C(s).parent) {
+    for (std::uint32_t s = m.Find(id); s != kNone; s = m.W(s).parent) {
         const auto& c = m.C(s);
         if ((c.flags & (kAlive | kPaused | kComplete)) != kAlive) return false;
-        if (c.parent == kNone) return true;
+        if (m.W(s).parent == kNone) return true;
     }
     return false;
 }
@@ -221,7 +221,7 @@ void TweenManager::SetDelay(detail::TweenId id, float seconds) {
     std::uint32_t s = impl_->Find(id);
     if (s == kNone) return;
     auto& c = impl_->C(s);
-    if (c.parent != kNone) {
+    if (impl_->W(s).parent != kNone) {
         Log::Warning("[Tween] SetDelay: the tween is already inside a sequence; set it up first");
         return;
     }
@@ -236,28 +236,28 @@ void TweenManager::SetEase(detail::TweenId id, Ease ease) {
     std::uint32_t s = impl_->Find(id);
     if (s == kNone) return;
     impl_->C(s).ease = ease;
-    impl_->C(s).curve = nullptr;
-    Impl::Classify(impl_->C(s));
+    impl_->W(s).curve = nullptr;
+    Impl::Classify(impl_->C(s), impl_->W(s));
 }
 
 void TweenManager::SetEase(detail::TweenId id, float (*curve)(float)) {
     std::uint32_t s = impl_->Find(id);
     if (s == kNone) return;
-    impl_->C(s).curve = curve;
-    Impl::Classify(impl_->C(s));
+    impl_->W(s).curve = curve;
+    Impl::Classify(impl_->C(s), impl_->W(s));
 }
 
 void TweenManager::SetLoops(detail::TweenId id, int loops, LoopType type) {
     std::uint32_t s = impl_->Find(id);
     if (s == kNone) return;
     auto& c = impl_->C(s);
-    if (c.parent != kNone) {
+    if (impl_->W(s).parent != kNone) {
         Log::Warning("[Tween] SetLoops: the tween is already inside a sequence; set it up first");
         return;
     }
     c.loops = loops == 0 ? 1 : loops;
     c.loopType = type;
-    Impl::Classify(c);
+    Impl::Classify(c, impl_->W(s));
 }
 
 void TweenManager::SetUpdate(detail::TweenId id, bool unscaled) {
@@ -298,8 +298,8 @@ void TweenManager::SetTarget(detail::TweenId id, const Object* target) {
         k.targetLife = target->lifeline();
     else
         k.targetLife.reset();
-    impl_->C(s).target = k.targetLife.get();
-    Impl::Classify(impl_->C(s));
+    impl_->W(s).target = k.targetLife.get();
+    Impl::Classify(impl_->C(s), impl_->W(s));
 }
 
 void TweenManager::SetOnStart(detail::TweenId id, TweenCallback callback) {
@@ -328,7 +328,7 @@ void TweenManager::Kill(detail::TweenId id, bool complete) {
 void TweenManager::Complete(detail::TweenId id) {
     std::uint32_t s = impl_->Find(id);
     if (s == kNone) return;
-    if (impl_->C(s).parent != kNone) {
+    if (impl_->W(s).parent != kNone) {
         Log::Warning("[Tween] Complete: a tween inside a sequence completes with its sequence");
         return;
     }
@@ -340,7 +340,7 @@ void TweenManager::Complete(detail::TweenId id) {
 void TweenManager::Pause(detail::TweenId id) {
     std::uint32_t s = impl_->Find(id);
     if (s == kNone) return;
-    if (impl_->C(s).parent != kNone) {
+    if (impl_->W(s).parent != kNone) {
         Log::Warning("[Tween] Pause: a tween inside a sequence pauses with its sequence");
         return;
     }
@@ -349,28 +349,28 @@ void TweenManager::Pause(detail::TweenId id) {
 
 void TweenManager::Play(detail::TweenId id) {
     std::uint32_t s = impl_->Find(id);
-    if (s != kNone && impl_->C(s).parent == kNone) impl_->C(s).flags &= ~kPaused;
+    if (s != kNone && impl_->W(s).parent == kNone) impl_->C(s).flags &= ~kPaused;
 }
 
 void TweenManager::Restart(detail::TweenId id) {
     Impl& m = *impl_;
     std::uint32_t s = m.Find(id);
     if (s == kNone) return;
-    if (m.C(s).parent != kNone) {
+    if (m.W(s).parent != kNone) {
         Log::Warning("[Tween] Restart: a tween inside a sequence restarts with its sequence");
         return;
     }
     Impl::Busy guard(m);
     m.Guarded(s, [&] {
         auto& c = m.C(s);
-        if ((c.flags & kStarted) && Impl::TargetsAlive(c)) {
+        if ((c.flags & kStarted) && Impl::TargetsAlive(m.W(s))) {
             if (c.kind == Kind::Sequence)
                 m.Rewind(s);
             else
                 m.RenderLeaf(s, 0);
         }
         c.elapsed = 0;
-        c.delayElapsed = 0;
+        m.W(s).delayElapsed = 0;
         m.K(s).loopCap = 0;
         m.K(s).seqLoop = 0;
         m.K(s).seqLastPos = 0;

@@ -16,6 +16,7 @@ std::atomic<std::uint64_t> g_nextSerial{1};
 
 void TweenManager::Impl::Grow() {
     hot.push_back(std::make_unique<Core[]>(kBlockSize));
+    warm.push_back(std::make_unique<Warm[]>(kBlockSize));
     cold.push_back(std::make_unique<Cold[]>(kBlockSize));
     freeWord = std::min(freeWord, freeBits.size());
     freeBits.resize(freeBits.size() + kBlockSize / 64, ~std::uint64_t{0});
@@ -47,21 +48,22 @@ std::uint32_t TweenManager::Impl::Alloc(Kind kind, float duration) {
     c.serial = g_nextSerial.fetch_add(1, std::memory_order_relaxed);
     c.flags = kAlive | kAutoKill;
     c.kind = kind;
-    c.prop = detail::TransformProperty::Position;
     c.ease = defaultEase;
     c.loopType = LoopType::Restart;
-    c.rotateMode = RotateMode::Shortest;
     c.dims = 0;
     c.loops = 1;
     c.duration = SafeSeconds(duration);
     c.invDuration = c.duration > 0 ? 1.0f / c.duration : 0.0f;
     c.delay = 0;
-    c.delayElapsed = 0;
     c.elapsed = 0;
-    c.curve = nullptr;
     for (int i = 0; i < 4; ++i)
         c.start[i] = c.change[i] = 0;
-    c.parent = kNone;
+    Warm& w = W(s);
+    w.prop = detail::TransformProperty::Position;
+    w.rotateMode = RotateMode::Shortest;
+    w.delayElapsed = 0;
+    w.curve = nullptr;
+    w.parent = kNone;
     return s;  // the cold fields were reset when the slot was freed
 }
 
@@ -81,9 +83,10 @@ void TweenManager::Impl::FreeTree(std::uint32_t s) {
     c.serial = 0;
     c.flags = 0;
     c.setter.reset();
-    c.transform = nullptr;
-    c.subject = c.target = nullptr;
-    c.parent = kNone;
+    Warm& w = W(s);
+    w.transform = nullptr;
+    w.subject = w.target = nullptr;
+    w.parent = kNone;
     Cold& k = K(s);
     k.subjectLife.reset();
     k.targetLife.reset();
@@ -131,7 +134,7 @@ void TweenManager::Impl::ClearAliveTree(std::uint32_t s) {
 void TweenManager::Impl::Die(std::uint32_t s) {
     const bool wasAlive = C(s).flags & kAlive;
     ClearAliveTree(s);
-    if (C(s).parent == kNone) {
+    if (W(s).parent == kNone) {
         needsCompact = true;
         if (wasAlive) ++deadTop;
     }
@@ -142,7 +145,8 @@ void TweenManager::Impl::Die(std::uint32_t s) {
 bool TweenManager::Impl::Check(std::uint32_t s, std::uint64_t serial) {
     Core& c = C(s);
     if (c.serial != serial || !(c.flags & kAlive)) return false;
-    if (!TargetsAlive(c)) {
+    // Only a tween with a target or subject (so marked irregular) can lose it.
+    if ((c.flags & kIrregular) && !TargetsAlive(W(s))) {
         Die(s);
         return false;
     }
@@ -208,14 +212,15 @@ void TweenManager::Impl::Step(std::uint32_t s, std::uint64_t serial) {
 void TweenManager::Impl::Advance(std::uint32_t s, double dt) {
     Core& c = C(s);
     const std::uint64_t serial = c.serial;
-    if (!TargetsAlive(c)) {
+    if ((c.flags & kIrregular) && !TargetsAlive(W(s))) {
         Die(s);
         return;
     }
     if (!(c.flags & kDelayDone)) {
-        c.delayElapsed += dt;
-        if (c.delayElapsed + kTimeEpsilon < c.delay) return;
-        dt = std::max(0.0, c.delayElapsed - c.delay);
+        double& waited = W(s).delayElapsed;
+        waited += dt;
+        if (waited + kTimeEpsilon < c.delay) return;
+        dt = std::max(0.0, waited - c.delay);
         c.flags |= kDelayDone;
     }
     if (!(c.flags & kStarted) && !Startup(s, serial)) return;
@@ -242,7 +247,7 @@ void TweenManager::Impl::CompleteNow(std::uint32_t s, std::uint64_t serial) {
 
 void TweenManager::Impl::KillOne(std::uint32_t s, bool complete) {
     const std::uint64_t serial = C(s).serial;
-    if (complete && C(s).parent == kNone) {
+    if (complete && W(s).parent == kNone) {
         Guarded(s, [&] { CompleteNow(s, serial); });
         if (C(s).serial != serial || !(C(s).flags & kAlive)) return;
     }

@@ -112,7 +112,13 @@ struct TweenManager::Impl {
         detail::PackedSetter setter;
         int loops = 1;    // < 0 = forever
         float delay = 0;  // seconds
-        // Read when starting, finishing, or by sequences and transform tweens.
+    };
+    // Exactly the two lines: a frame streams through 128 bytes per tween and no more (a third
+    // line in the same slot was fetched along with them, a third more memory traffic).
+    static_assert(sizeof(Core) == 128);
+
+    // Read when starting, finishing, or by sequences and transform tweens.
+    struct Warm {
         double delayElapsed = 0;
         std::uint32_t parent = tweenpool::kNone;  // the sequence holding this tween
         detail::TransformProperty prop = detail::TransformProperty::Position;
@@ -157,6 +163,7 @@ struct TweenManager::Impl {
     };
 
     std::vector<std::unique_ptr<Core[]>> hot;
+    std::vector<std::unique_ptr<Warm[]>> warm;
     std::vector<std::unique_ptr<Cold[]>> cold;
     // Free slots, one bit each (set = free), handed out lowest first: tweens started together
     // then sit together in memory and in the active list's order, however the earlier ones
@@ -177,6 +184,10 @@ struct TweenManager::Impl {
     const Core& C(std::uint32_t s) const {
         return hot[s >> tweenpool::kBlockBits][s & tweenpool::kBlockMask];
     }
+    Warm& W(std::uint32_t s) { return warm[s >> tweenpool::kBlockBits][s & tweenpool::kBlockMask]; }
+    const Warm& W(std::uint32_t s) const {
+        return warm[s >> tweenpool::kBlockBits][s & tweenpool::kBlockMask];
+    }
     Cold& K(std::uint32_t s) { return cold[s >> tweenpool::kBlockBits][s & tweenpool::kBlockMask]; }
     const Cold& K(std::uint32_t s) const {
         return cold[s >> tweenpool::kBlockBits][s & tweenpool::kBlockMask];
@@ -190,13 +201,13 @@ struct TweenManager::Impl {
         return c.serial == id.serial && (c.flags & tweenpool::kAlive) ? id.slot : tweenpool::kNone;
     }
 
-    static bool TargetsAlive(const Core& c) {
-        return tweenpool::LifeOk(c.subject) && tweenpool::LifeOk(c.target);
+    static bool TargetsAlive(const Warm& w) {
+        return tweenpool::LifeOk(w.subject) && tweenpool::LifeOk(w.target);
     }
 
     // Re-derives kIrregular after a change to the loops, the curve or the lifelines.
-    static void Classify(Core& c) {
-        const bool irregular = c.loops != 1 || c.curve || c.subject || c.target;
+    static void Classify(Core& c, const Warm& w) {
+        const bool irregular = c.loops != 1 || w.curve || w.subject || w.target;
         c.flags =
             irregular ? (c.flags | tweenpool::kIrregular) : (c.flags & ~tweenpool::kIrregular);
     }
@@ -270,12 +281,12 @@ struct TweenManager::Impl {
     // Binds slot `s` to the transform it moves and hands out its handle.
     Tween FinishOnTransform(std::uint32_t s, Transform* transform);
 
-    static void ReadTransform(const Core& c, float* out);
-    static void WriteTransform(const Core& c, const float* v);
+    static void ReadTransform(const Warm& w, float* out);
+    static void WriteTransform(const Warm& w, const float* v);
     // Reads the start values and fires OnStart. False when the tween died meanwhile.
     bool Startup(std::uint32_t s, std::uint64_t serial);
     static Vector3 ShakeWaypoint(const Core& c, const Cold& k, int j, int legs);
-    static void ApplyShake(const Core& c, const Cold& k, float progress);
+    static void ApplyShake(const Core& c, const Warm& w, const Cold& k, float progress);
     // Applies a non-sequence tween at `tl` seconds after its delay. Returns true at the end.
     bool RenderLeaf(std::uint32_t s, double tl);
 
@@ -352,7 +363,7 @@ struct TweenManager::Impl {
         auto* self = const_cast<Impl*>(this);
         self->ForEachLive([&](std::uint32_t s, bool) {
             const Core& c = C(s);
-            if (match(s) && !(c.flags & tweenpool::kComplete) && TargetsAlive(c)) ++count;
+            if (match(s) && !(c.flags & tweenpool::kComplete) && TargetsAlive(W(s))) ++count;
             return false;
         });
         return count;

@@ -9,15 +9,15 @@ namespace engine {
 
 using namespace tweenpool;
 
-void TweenManager::Impl::ReadTransform(const Core& c, float* out) {
-    Transform* t = c.transform;
+void TweenManager::Impl::ReadTransform(const Warm& w, float* out) {
+    Transform* t = w.transform;
     auto put = [out](Vector3 v) {
         out[0] = v.x;
         out[1] = v.y;
         out[2] = v.z;
     };
     using P = detail::TransformProperty;
-    switch (c.prop) {
+    switch (w.prop) {
         case P::Position:
             put(t->position());
             break;
@@ -45,11 +45,11 @@ void TweenManager::Impl::ReadTransform(const Core& c, float* out) {
     }
 }
 
-void TweenManager::Impl::WriteTransform(const Core& c, const float* v) {
-    Transform* t = c.transform;
+void TweenManager::Impl::WriteTransform(const Warm& w, const float* v) {
+    Transform* t = w.transform;
     Vector3 v3{v[0], v[1], v[2]};
     using P = detail::TransformProperty;
-    switch (c.prop) {
+    switch (w.prop) {
         case P::Position:
             t->SetPosition(v3);
             break;
@@ -101,21 +101,22 @@ bool TweenManager::Impl::Startup(std::uint32_t s, std::uint64_t serial) {
             for (int i = 0; i < 3; ++i)
                 end[i] = (c.flags & kRelative) ? 0.0f : c.start[i];
     } else if (c.kind == Kind::Transform) {
-        ReadTransform(c, c.start);
+        ReadTransform(W(s), c.start);
     } else if (c.kind == Kind::Shake) {
-        Vector3 p = c.transform->localPosition();
+        Vector3 p = W(s).transform->localPosition();
         c.start[0] = p.x;
         c.start[1] = p.y;
         c.start[2] = p.z;
     }
     if (c.kind == Kind::Value || c.kind == Kind::Transform) {
+        const Warm& w = W(s);
         bool angles =
-            c.kind == Kind::Transform && (c.prop == detail::TransformProperty::Rotation ||
-                                          c.prop == detail::TransformProperty::LocalRotation);
+            c.kind == Kind::Transform && (w.prop == detail::TransformProperty::Rotation ||
+                                          w.prop == detail::TransformProperty::LocalRotation);
         for (int i = 0; i < c.dims; ++i) {
             if (c.flags & kRelative)
                 c.change[i] = end[i];
-            else if (angles && c.rotateMode == RotateMode::Shortest)
+            else if (angles && w.rotateMode == RotateMode::Shortest)
                 c.change[i] = Mathf::DeltaAngle(c.start[i], end[i]);
             else
                 c.change[i] = end[i] - c.start[i];
@@ -135,7 +136,7 @@ Vector3 TweenManager::Impl::ShakeWaypoint(const Core& c, const Cold& k, int j, i
     return {std::cos(rad) * k.end[0] * amplitude, std::sin(rad) * k.end[1] * amplitude, 0};
 }
 
-void TweenManager::Impl::ApplyShake(const Core& c, const Cold& k, float progress) {
+void TweenManager::Impl::ApplyShake(const Core& c, const Warm& w, const Cold& k, float progress) {
     // Legs between waypoints: vibrato per second, at least out and back.
     int legs = std::max(2, static_cast<int>(std::lround(std::max(1, k.vibrato) * c.duration)));
     float pos = std::clamp(progress, 0.0f, 1.0f) * static_cast<float>(legs);
@@ -151,7 +152,7 @@ void TweenManager::Impl::ApplyShake(const Core& c, const Cold& k, float progress
         offset.y = std::round(offset.y);
     }
     Vector3 start{c.start[0], c.start[1], c.start[2]};
-    c.transform->SetLocalPosition(start + offset);
+    w.transform->SetLocalPosition(start + offset);
 }
 
 // Applies a non-sequence tween at `tl` seconds after its delay. Returns true at the end.
@@ -183,9 +184,10 @@ bool TweenManager::Impl::RenderLeaf(std::uint32_t s, double tl) {
     if (c.kind == Kind::Callback) return done;
     float t = static_cast<float>(frac);
     if (c.loopType == LoopType::Yoyo && std::fmod(loopIndex, 2.0) != 0) t = 1.0f - t;
-    float e = c.curve ? c.curve(t) : easing::Evaluate(c.ease, t);
+    const Warm& w = W(s);
+    float e = w.curve ? w.curve(t) : easing::Evaluate(c.ease, t);
     if (c.kind == Kind::Shake) {
-        ApplyShake(c, K(s), e);
+        ApplyShake(c, w, K(s), e);
         return done;
     }
     float base = c.loopType == LoopType::Incremental ? static_cast<float>(loopIndex) : 0.0f;
@@ -195,20 +197,21 @@ bool TweenManager::Impl::RenderLeaf(std::uint32_t s, double tl) {
     if (c.kind == Kind::Value)
         c.setter(v);
     else
-        WriteTransform(c, v);
+        WriteTransform(w, v);
     return done;
 }
 
 // A tween that moves `transform` (its subject and its target): it ends with the transform.
 Tween TweenManager::Impl::FinishOnTransform(std::uint32_t s, Transform* transform) {
     auto& c = C(s);
+    auto& w = W(s);
     auto& k = K(s);
-    c.transform = transform;
+    w.transform = transform;
     k.subjectLife = transform->lifeline();
     k.targetLife = transform->lifeline();
-    c.subject = k.subjectLife.get();
-    c.target = k.targetLife.get();
-    Classify(c);
+    w.subject = k.subjectLife.get();
+    w.target = k.targetLife.get();
+    Classify(c, w);
     return Tween({s, c.serial});
 }
 

@@ -14,7 +14,7 @@ using namespace tweenpool;
 void TweenManager::Impl::Rewind(std::uint32_t s) {
     for (std::uint32_t ch = K(s).last; ch != kNone; ch = K(ch).prev) {
         Core& k = C(ch);
-        if ((k.flags & kAlive) && (k.flags & kReached) && TargetsAlive(k)) ShowStartOf(ch);
+        if ((k.flags & kAlive) && (k.flags & kReached) && TargetsAlive(W(ch))) ShowStartOf(ch);
         k.flags &= ~(kReached | kComplete);
         k.elapsed = 0;
     }
@@ -35,7 +35,7 @@ void TweenManager::Impl::EvalChild(std::uint32_t ch, double local, bool forward)
     Core& k = C(ch);
     const std::uint64_t serial = k.serial;
     if (!(k.flags & kAlive)) return;
-    if (!TargetsAlive(k)) {
+    if (!TargetsAlive(W(ch))) {
         Die(ch);
         return;
     }
@@ -138,12 +138,12 @@ std::uint32_t TweenManager::Impl::SequenceForAdding(detail::TweenId id, const ch
         return kNone;
     }
     const Core& c = C(q);
-    if (c.flags & (kDelayDone | kStarted) || c.delayElapsed > 0) {
+    if (c.flags & (kDelayDone | kStarted) || W(q).delayElapsed > 0) {
         Log::Warning(std::string("[Tween] ") + what +
                      ": the sequence is already playing; nothing is added");
         return kNone;
     }
-    if (c.parent != kNone) {
+    if (W(q).parent != kNone) {
         Log::Warning(std::string("[Tween] ") + what +
                      ": the sequence is inside another sequence; nothing is added");
         return kNone;
@@ -158,7 +158,7 @@ double TweenManager::Impl::ChildLength(std::uint32_t ch) const {
 void TweenManager::Impl::Link(std::uint32_t q, std::uint32_t ch, double at) {
     Cold& seq = K(q);
     Cold& k = K(ch);
-    C(ch).parent = q;
+    W(ch).parent = q;
     k.seqStart = at;
     // Keep children in start order; an equal start goes after the ones added before.
     std::uint32_t after = seq.last;
@@ -188,11 +188,11 @@ void TweenManager::Impl::InsertChild(detail::TweenId sequence, double at, detail
         return;
     }
     Core& k = C(ch);
-    if (ch == q || k.parent != kNone) {
+    if (ch == q || W(ch).parent != kNone) {
         Log::Warning(std::string("[Tween] ") + what + ": the tween is already part of a sequence");
         return;
     }
-    if (k.flags & (kDelayDone | kStarted | kComplete) || k.delayElapsed > 0) {
+    if (k.flags & (kDelayDone | kStarted | kComplete) || W(ch).delayElapsed > 0) {
         Log::Warning(std::string("[Tween] ") + what +
                      ": the tween has already started; it keeps playing on its own");
         return;
@@ -201,7 +201,7 @@ void TweenManager::Impl::InsertChild(detail::TweenId sequence, double at, detail
         Log::Warning(std::string("[Tween] ") + what +
                      ": infinite loops inside a sequence play once");
         k.loops = 1;
-        Classify(k);
+        Classify(k, W(ch));
     }
     for (std::size_t i = active.size(); i-- > 0;) {
         if (active[i] == ch) {
