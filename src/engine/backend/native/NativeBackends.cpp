@@ -15,7 +15,8 @@ void InstallOffscreenServices() {
     if (!FontService::current()) FontService::Install(MakeSdlFontService());
 }
 
-std::unique_ptr<Backend> CreateBackend(bool headless, int width, int height, bool open) {
+std::unique_ptr<Backend> CreateBackend(bool headless, int width, int height,
+                                       [[maybe_unused]] bool open) {
     InstallOffscreenServices();
     if (headless) return std::make_unique<HeadlessBackend>(width, height);
 #if PW_HAVE_SDL
