@@ -110,7 +110,9 @@ async function tapWhenShown(page, what, find, timeout = STEP_TIMEOUT_MS) {
       await page.touchscreen.tap(at.x, at.y);
       return at;
     }
-    const ad = at && at.pressable ? null : await objectOnPage(page, 'AdOverlay/Close');
+    // (Not when the ad's close button is what the caller waits for: closing it here would leave
+    // the caller waiting for a button that has gone.)
+    const ad = (at && at.pressable) || what === 'AdOverlay/Close' ? null : await objectOnPage(page, 'AdOverlay/Close');
     if (ad && ad.pressable) { await page.touchscreen.tap(ad.x, ad.y); still = 0; }
     last = at;
     if (Date.now() > deadline) throw new Error(`${what} never became pressable (last seen at ${JSON.stringify(at)})`);
@@ -122,6 +124,7 @@ async function tapWhenShown(page, what, find, timeout = STEP_TIMEOUT_MS) {
 async function tapUntil(page, what, find, done) {
   const deadline = Date.now() + STEP_TIMEOUT_MS;
   for (;;) {
+    if (await done()) return;  // an answer that came late needs no second tap
     await tapWhenShown(page, what, find, Math.max(1000, deadline - Date.now()));
     try {
       await waitUntil(page, done, `${what} to answer`, 3000);
