@@ -32,6 +32,7 @@
 
 #include <chrono>
 #include <future>
+#include <system_error>
 #include <thread>
 
 namespace app {
@@ -264,19 +265,22 @@ int Main(int argc, char** argv) {
     std::filesystem::path scene =
         ResolveScene(o.autoplay && o.scene.empty() ? "scenes/Game.json" : o.scene);
     std::string loadError;
+    std::future<std::string> loading;
     if (loadBesideWindow) {
-        auto loading = std::async(std::launch::async,
-                                  [&] { return session->Load(scene, /*firstFrame=*/true); });
-        const bool opened = backend.Open();
-        loadError = loading.get();
-        if (!opened) {
-            std::cerr << "puzzlewink: cannot open a window (see the log above); "
-                         "--headless runs without one\n";
-            return 1;
+        try {
+            loading = std::async(std::launch::async,
+                                 [&] { return session->Load(scene, /*firstFrame=*/true); });
+        } catch (const std::system_error&) {
+            // No thread to be had: open the window first, then load, one after the other.
         }
-    } else {
-        loadError = session->Load(scene, /*firstFrame=*/false);
     }
+    if (!backend.Open()) {
+        if (loading.valid()) loading.wait();
+        std::cerr << "puzzlewink: cannot open a window (see the log above); "
+                     "--headless runs without one\n";
+        return 1;
+    }
+    loadError = loading.valid() ? loading.get() : session->Load(scene, /*firstFrame=*/false);
     if (!loadError.empty()) {
         std::cerr << "puzzlewink: cannot load scene: " << loadError << "\n";
         return 1;
