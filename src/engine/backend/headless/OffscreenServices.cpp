@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/storage/Files.h"
 
 namespace engine {
 namespace {
@@ -244,8 +243,8 @@ class SdlFontService final : public FontService {
     const std::vector<unsigned char>& FileBytes(const char* path) {
         auto [it, added] = files_.try_emplace(path);
         if (added) {
-            std::ifstream in(path, std::ios::binary);
-            if (in) it->second.assign(std::istreambuf_iterator<char>(in), {});
+            if (FileValue<Bytes> read = ReadFileBytes(path); read.ok())
+                it->second = std::move(read.value);
         }
         return it->second;
     }
